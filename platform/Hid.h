@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+// The HID controller the link talks to: device-change and enumeration events, check-out of
+// devices, their attributes and report lengths, a synchronous write handle opened and closed
+// on demand, and a separate read handle for the reader thread.
+namespace wq::platform {
+
+// Raised by a HID operation that cannot be carried out; the message names the device.
+class HidError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct HidAttributes {
+  std::uint16_t VendorID = 0;
+  std::uint16_t ProductID = 0;
+};
+
+// The report lengths of a device, the report ID byte counted (0 when it has no such report).
+struct HidCaps {
+  std::uint16_t InputReportByteLength = 0;
+  std::uint16_t OutputReportByteLength = 0;
+};
+
+// What enumeration tells of a plugged-in device before it is checked out.
+struct HidDeviceInfo {
+  HidAttributes Attributes;
+  std::string Path;  // the device node, for messages ("/dev/hidraw3")
+};
+
+// A read handle of its own for the reader thread. Created on the UI thread, then used by
+// the reader thread alone until it is destroyed there; nothing else touches it.
+class HidReader {
+ public:
+  virtual ~HidReader() = default;
+  // Starts one read of at most buffer.size() bytes into `buffer`, which stays untouched
+  // by anyone else until the read completes or is cancelled. False when no read can be
+  // started (the device is gone).
+  virtual bool StartRead(std::span<std::uint8_t> buffer) = 0;
+  // Waits up to `slice` for the outstanding read; true once it has completed.
+  virtual bool WaitForRead(std::chrono::milliseconds slice) = 0;
+  // The bytes the completed read delivered, report ID included; 0 when it failed.
+  virtual std::size_t ReadResult() = 0;
+  // Cancels the outstanding read.
+  virtual void CancelRead() = 0;
+};
+
+// A checked-out device. UI thread only; destroying it returns it to its controller.
+class HidDevice {
+ public:
+  virtual ~HidDevice() = default;
+  virtual const HidDeviceInfo& Info() const = 0;
+  virtual HidCaps GetCaps() = 0;
+  // The synchronous write handle; OpenFile does nothing when it is open already.
+  virtual bool OpenFile() = 0;
+  virtual void CloseFile() = 0;
+  // Writes one output report (byte 0 the report ID), opening the handle if needed; blocks
+  // until the report is taken. Returns false, with `written` 0, when it is refused or fails.
+  virtual bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) = 0;
+  // Opens the read handle for a reader thread; raises HidError naming the device node and
+  // the cause when the device cannot be opened for reading.
+  virtual std::unique_ptr<HidReader> OpenReader() = 0;
+};
+
+// UI thread only.
+class HidController {
+ public:
+  virtual ~HidController() = default;
+  // Runs once on the UI thread after start-up, then after every arrival or removal of a
+  // HID device.
+  virtual void SetOnDeviceChange(std::function<void()> handler) = 0;
+  // Calls `handler` once per plugged-in device in list order, before returning; stops
+  // after a call returns false.
+  virtual void Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) = 0;
+  // The device at `index`, reserved for the caller; null when the index is out of range or
+  // the device is checked out already.
+  virtual std::unique_ptr<HidDevice> CheckOutByIndex(int index) = 0;
+};
+
+}  // namespace wq::platform

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test: sanitizer builds first, the
+# ordinary debug build last.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+cmake --workflow --preset asan
+cmake --workflow --preset tsan
+./scripts/fuzz.sh 60
+cmake --workflow --preset dev

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace wq::test {
+
+// A private X server for one test program: Xvfb on the first free display, stopped when
+// this object goes away. Raises std::runtime_error when it cannot be started.
+class XvfbServer {
+ public:
+  explicit XvfbServer(int width = 1024, int height = 768);
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer();
+
+  // The display name to connect to, such as ":12".
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace wq::test

@@ -1,0 +1,76 @@
+#include "link/InputReportDecoder.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/IntegerText.h"
+
+namespace wq::link {
+namespace {
+
+constexpr std::int32_t kAccelCentre = 130;
+
+// Bits 0x20 and 0x40 of both core-button bytes are no buttons: in reports that carry the
+// accelerometer they hold its low-order bits (byte 1: X bits 0-1; byte 2: Y bit 1 and
+// Z bit 1). Left in, button A would read 28, 48 or 68 whenever the motion sensor is on.
+constexpr std::uint8_t kButtonBits = 0x9F;
+
+void AppendHex(std::string& text, std::uint8_t byte) {
+  static constexpr std::array<char, 16> kDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                    '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+  text += kDigits[byte >> 4];
+  text += kDigits[byte & 0x0F];
+}
+
+// Characters `first` (counted from 1) to first + count - 1 of `text`, cut at its end; empty
+// when `first` lies beyond it.
+std::string_view Cut(std::string_view text, std::size_t first, std::size_t count) {
+  if (first > text.size()) {
+    return {};
+  }
+  return text.substr(first - 1, count);
+}
+
+// A character pair read as hexadecimal by putting "0x" before it; an empty pair gives 0.
+std::int32_t HexPairValue(std::string_view pair) {
+  std::string number = "0x";
+  number += pair;
+  return platform::StrToIntDef(number, 0);
+}
+
+}  // namespace
+
+std::string ReportText(std::span<const std::uint8_t> buffer, std::size_t length) {
+  std::string text;
+  text.reserve(3 + 2 * length);
+  AppendHex(text, buffer[0]);
+  text += ' ';
+  for (std::size_t i = 1; i < length; ++i) {
+    AppendHex(text, buffer[i]);
+  }
+  return text;
+}
+
+void DecodeReport(DecodedState& state, std::span<const std::uint8_t> buffer, std::size_t length) {
+  // 31 BB BB XX YY ZZ: report ID, two button bytes, accelerometer X, Y and Z.
+  const std::string text = ReportText(buffer, length);
+  state.ReportIdText = Cut(text, 1, 2);
+
+  const bool carriesAccel = state.ReportIdText == "31" || state.ReportIdText == "33";
+  // Offsets are taken only from bytes the read delivered (bytes 3 and 4, characters 8-11);
+  // a short or failed read leaves the previous offsets in place.
+  state.AccelDelivered = carriesAccel && length >= 5;
+  if (state.AccelDelivered) {
+    state.AccelX = HexPairValue(Cut(text, 8, 2)) - kAccelCentre;
+    state.AccelY = HexPairValue(Cut(text, 10, 2)) - kAccelCentre;
+  }
+
+  const std::string_view buttons = Cut(text, 4, 4);
+  state.ButtonText.clear();
+  for (std::size_t pos = 0; pos < buttons.size(); pos += 2) {
+    const auto byte = static_cast<std::uint8_t>(HexPairValue(buttons.substr(pos, 2)));
+    AppendHex(state.ButtonText, byte & kButtonBits);
+  }
+}
+
+}  // namespace wq::link

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-for bench in build/release/bench/*_bench; do
+for bench in build/release/bench/*/*_bench; do
   echo "== $(basename "$bench")"
   "$bench"
 done

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/InputSink.h"
+
+namespace wq::mapping {
+
+// The four input operations by name and the press patterns built on them. Keeps no state;
+// UI thread only.
+class Injection {
+ public:
+  // The pause after every click and key press; the only throttle on repeated presses.
+  static constexpr std::uint32_t kPressPauseMs = 50;
+
+  explicit Injection(platform::InputSink& sink) : sink_(sink) {}
+
+  // Read the cursor, then press or release the named mouse button ("LEFT", "RIGHT") there.
+  void MouseButtonDown(std::string_view name);
+  void MouseButtonUp(std::string_view name);
+  // Press or release the named key; a pair presses its modifier first and releases it last.
+  void KeyDown(std::string_view name);
+  void KeyUp(std::string_view name);
+
+  void ClickMouseButton(std::string_view name);  // down, up, pause
+  void PressKey(std::string_view name);          // down, up, pause
+  // Both keys pressed and released one after the other, then one pause.
+  void PressKeyPair(std::string_view first, std::string_view second);
+  // Moves the cursor by an offset in screen pixels; the screen edge stops it.
+  void MoveCursorBy(int dx, int dy);
+
+ private:
+  platform::InputSink& sink_;
+};
+
+}  // namespace wq::mapping

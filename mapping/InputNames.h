@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace wq::mapping {
+
+// A mouse-button name and the mouse_event flags it presses and releases.
+struct MouseButtonName {
+  std::string_view name;
+  std::uint32_t downFlags;
+  std::uint32_t upFlags;
+};
+
+// A key name and its virtual-key codes in press order: a pair presses its modifier first
+// and releases it last.
+struct KeyName {
+  std::string_view name;
+  std::uint8_t codes[2];
+  std::size_t count;
+};
+
+// Names are whole texts, compared exactly; anything else is no name (nullptr).
+const MouseButtonName* FindMouseButton(std::string_view name);
+const KeyName* FindKey(std::string_view name);
+
+}  // namespace wq::mapping

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/mapping/FakeTargets.h"
+
+namespace wq::mapping {
+namespace {
+
+using Events = std::vector<std::string>;
+
+struct ButtonActionsTest : testing::Test, test::MappingFixture {
+  Events Handle(const std::string& id, const std::string& buttons, MotionOffsets motion = {}) {
+    sink.events.clear();
+    HandleButtons(targets, id, buttons, motion);
+    return sink.events;
+  }
+};
+
+TEST_F(ButtonActionsTest, EachItemOfEachComboBoxButton) {
+  struct Case {
+    std::string buttons;
+    int comboBox;
+    int itemIndex;
+    Events expected;
+  };
+  const Events leftClick = {"mouse 0002 at 100,100", "mouse 0004 at 100,100", "pause 50"};
+  const Events rightClick = {"mouse 0008 at 100,100", "mouse 0010 at 100,100", "pause 50"};
+  auto press = [](const char* code) {
+    return Events{std::string("key ") + code + " down", std::string("key ") + code + " up", "pause 50"};
+  };
+  const std::vector<Case> cases = {
+      {"0008", 2, 0, leftClick},   {"0008", 2, 1, press("0D")}, {"0008", 2, 2, press("20")},
+      {"0008", 2, 3, {}},          {"0008", 2, -1, {}},
+      {"0004", 5, 0, rightClick},  {"0004", 5, 1, press("1B")}, {"0004", 5, 2, {}},
+      {"0004", 5, -1, {}},
+      {"0010", 3, 0, leftClick},   {"0010", 3, 1, press("28")}, {"0010", 3, 2, press("25")},
+      {"0010", 3, 3, {"key 10 down", "key 09 down", "key 09 up", "key 10 up", "pause 50"}},
+      {"1000", 4, 0, rightClick},  {"1000", 4, 1, press("26")}, {"1000", 4, 2, press("27")},
+      {"1000", 4, 3, press("09")}, {"1000", 4, 4, {}},
+  };
+  for (const Case& c : cases) {
+    controls = {};
+    controls.comboBoxes[static_cast<std::size_t>(c.comboBox)] = c.itemIndex;
+    EXPECT_EQ(Handle("30", c.buttons), c.expected) << c.buttons << " item " << c.itemIndex;
+  }
+}
+
+TEST_F(ButtonActionsTest, TheFirstMatchingTestDecidesAndOnlyWholeBytesMatch) {
+  controls.comboBoxes = {0, 0, 1, 1, 3, 1};  // A Enter, minus Down, plus Tab, B Esc
+  const Events enter = {"key 0D down", "key 0D up", "pause 50"};
+  const Events tab = {"key 09 down", "key 09 up", "pause 50"};
+  EXPECT_EQ(Handle("30", "1008"), enter);   // A wins over plus
+  EXPECT_EQ(Handle("30", "0808"), enter);   // A wins over the cross key
+  EXPECT_EQ(Handle("30", "1080"), tab);     // plus is tested before HOME
+  EXPECT_EQ(Handle("30", "1002"), tab);     // ... and before button 1
+  EXPECT_EQ(Handle("30", "1800"), Events{});  // plus with up: no whole match
+  EXPECT_EQ(Handle("30", "000C"), Events{});  // A and B together
+  EXPECT_EQ(Handle("30", "0088"), Events{});  // A and HOME together
+  EXPECT_EQ(Handle("30", "0000"), Events{});
+  EXPECT_EQ(Handle("30", ""), Events{});
+}
+
+TEST_F(ButtonActionsTest, ACutOffButtonTextStillMatchesTheBytesItHolds) {
+  controls.comboBoxes[4] = 3;
+  EXPECT_EQ(Handle("30", "10"), (Events{"key 09 down", "key 09 up", "pause 50"}));
+}
+
+TEST_F(ButtonActionsTest, LauncherButtonsOpenTheirEditText) {
+  EXPECT_EQ(Handle("30", "0080"), Events{"launch 77 OPEN [https://home.example] [] [] 5"});
+  EXPECT_EQ(Handle("30", "0002"), Events{"launch 77 OPEN [/usr/bin/one] [] [] 5"});
+  EXPECT_EQ(Handle("30", "0401"), Events{"launch 77 OPEN [two] [] [] 5"});
+  // An empty edit is still handed to the shell, which opens nothing.
+  controls.edits[2] = "";
+  EXPECT_EQ(Handle("30", "0002"), Events{"launch 77 OPEN [] [] [] 5"});
+}
+
+TEST_F(ButtonActionsTest, ALaunchTextMustFitTheBuffer) {
+  controls.edits[1] = std::string(999, 'a');
+  EXPECT_EQ(Handle("30", "0080").size(), 1u);
+  controls.edits[1] = std::string(1000, 'a');
+  EXPECT_EQ(Handle("30", "0080"), Events{});
+  // The buffer holds a zero-terminated text: what follows a NUL is not launched.
+  controls.edits[1] = std::string("/bin/true\0; rm -rf ~", 20);
+  EXPECT_EQ(Handle("30", "0080"), Events{"launch 77 OPEN [/bin/true] [] [] 5"});
+}
+
+TEST_F(ButtonActionsTest, MotionMovesTheCursorBeforeTheButton) {
+  controls.comboBoxes[0] = 1;
+  sink.PlaceCursor(500, 400);
+  EXPECT_EQ(Handle("31", "0008", {3, -7, true}),
+            (Events{"cursor 503,400", "cursor 503,393", "mouse 0002 at 503,393",
+                    "mouse 0004 at 503,393", "pause 50"}));
+}
+
+TEST_F(ButtonActionsTest, VerticalMoveStartsFromTheEdgeTheHorizontalOneReached) {
+  controls.comboBoxes[0] = 1;
+  sink.PlaceCursor(1020, 5);
+  EXPECT_EQ(Handle("33", "0000", {10, -130, true}), (Events{"cursor 1023,5", "cursor 1023,0"}));
+}
+
+TEST_F(ButtonActionsTest, NoMotionWithoutTheSensorOrTheAccelerometerBytes) {
+  struct Case {
+    int motionSetting;
+    std::string id;
+    bool delivered;
+  };
+  for (const Case& c : {Case{0, "31", true}, Case{-1, "31", true}, Case{2, "31", true},
+                        Case{1, "30", true}, Case{1, "20", true}, Case{1, "31", false}}) {
+    controls.comboBoxes[0] = c.motionSetting;
+    EXPECT_EQ(Handle(c.id, "0000", {3, -7, c.delivered}), Events{})
+        << c.motionSetting << " " << c.id << " " << c.delivered;
+  }
+}
+
+}  // namespace
+}  // namespace wq::mapping

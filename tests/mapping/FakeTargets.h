@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "mapping/Handlers.h"
+#include "tests/support/RecordingInputSink.h"
+
+namespace wq::mapping::test {
+
+// The assignment controls as plain values.
+struct FakeAssignments : AssignmentView {
+  std::array<int, 6> comboBoxes = {0, 0, 0, 1, 1, 0};  // the Mouse Style preset
+  std::array<std::string, 4> edits = {"", "https://home.example", "/usr/bin/one", "two"};
+  int ComboBoxItemIndex(int comboBox) const override { return comboBoxes.at(static_cast<std::size_t>(comboBox)); }
+  std::string EditText(int edit) const override { return edits.at(static_cast<std::size_t>(edit)); }
+};
+
+// Records launches into the same event list as the input, so their order shows.
+struct RecordingShell : platform::ShellLauncher {
+  explicit RecordingShell(std::vector<std::string>& events) : events_(events) {}
+  void ShellExecute(platform::WindowHandle window, std::string_view verb, std::string_view file,
+                    std::string_view parameters, std::string_view directory, int showCommand) override {
+    events_.push_back("launch " + std::to_string(window) + " " + std::string(verb) + " [" +
+                      std::string(file) + "] [" + std::string(parameters) + "] [" +
+                      std::string(directory) + "] " + std::to_string(showCommand));
+  }
+  std::vector<std::string>& events_;
+};
+
+struct MappingFixture {
+  wq::test::RecordingInputSink sink;
+  Injection input{sink};
+  FakeAssignments controls;
+  RecordingShell shell{sink.events};
+  MappingTargets targets{controls, input, shell, 77};
+};
+
+}  // namespace wq::mapping::test

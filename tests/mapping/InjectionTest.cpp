@@ -1,0 +1,92 @@
+#include "mapping/Injection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/RecordingInputSink.h"
+
+namespace wq::mapping {
+namespace {
+
+using Events = std::vector<std::string>;
+
+struct InjectionTest : testing::Test {
+  test::RecordingInputSink sink;
+  Injection input{sink};
+};
+
+TEST_F(InjectionTest, EveryKeyNameSendsItsCodes) {
+  struct Case {
+    const char* name;
+    Events down;
+    Events up;
+  };
+  const std::vector<Case> cases = {
+      {"UP", {"key 26 down"}, {"key 26 up"}},
+      {"DOWN", {"key 28 down"}, {"key 28 up"}},
+      {"LEFT", {"key 25 down"}, {"key 25 up"}},
+      {"RIGHT", {"key 27 down"}, {"key 27 up"}},
+      {"SPACE", {"key 20 down"}, {"key 20 up"}},
+      {"RETURN", {"key 0D down"}, {"key 0D up"}},
+      {"ESCAPE", {"key 1B down"}, {"key 1B up"}},
+      {"TAB", {"key 09 down"}, {"key 09 up"}},
+      {"SHIFT", {"key 10 down"}, {"key 10 up"}},
+      {"CONTROL", {"key 11 down"}, {"key 11 up"}},
+      {"SHIFT+TAB", {"key 10 down", "key 09 down"}, {"key 09 up", "key 10 up"}},
+      {"CONTROL+L", {"key 11 down", "key 4C down"}, {"key 4C up", "key 11 up"}},
+      {"CONTROL+M", {"key 11 down", "key 4D down"}, {"key 4D up", "key 11 up"}},
+      {"F11", {"key 7A down"}, {"key 7A up"}},
+  };
+  for (const Case& c : cases) {
+    sink.events.clear();
+    input.KeyDown(c.name);
+    EXPECT_EQ(sink.events, c.down) << c.name;
+    sink.events.clear();
+    input.KeyUp(c.name);
+    EXPECT_EQ(sink.events, c.up) << c.name;
+  }
+}
+
+TEST_F(InjectionTest, UnknownNamesSendNothing) {
+  for (const char* name : {"ENTER", "return", "Return", "RETURN ", "", "UP\n", "MIDDLE"}) {
+    input.KeyDown(name);
+    input.KeyUp(name);
+    input.MouseButtonDown(name);
+    input.MouseButtonUp(name);
+  }
+  EXPECT_TRUE(sink.events.empty());
+  // The mouse operations read the cursor whatever the name.
+  EXPECT_EQ(sink.cursorReads, 14);
+}
+
+TEST_F(InjectionTest, LeftIsAMouseButtonOrAnArrowKeyByOperation) {
+  sink.PlaceCursor(40, 50);
+  input.MouseButtonDown("LEFT");
+  input.KeyDown("LEFT");
+  input.MouseButtonUp("RIGHT");
+  EXPECT_EQ(sink.events, (Events{"mouse 0002 at 40,50", "key 25 down", "mouse 0010 at 40,50"}));
+}
+
+TEST_F(InjectionTest, PatternsPauseOnceAfterTheRelease) {
+  sink.PlaceCursor(7, 9);
+  input.ClickMouseButton("RIGHT");
+  input.PressKey("SHIFT+TAB");
+  input.PressKeyPair("UP", "LEFT");
+  EXPECT_EQ(sink.events, (Events{"mouse 0008 at 7,9", "mouse 0010 at 7,9", "pause 50",
+                                 "key 10 down", "key 09 down", "key 09 up", "key 10 up", "pause 50",
+                                 "key 26 down", "key 26 up", "key 25 down", "key 25 up", "pause 50"}));
+  EXPECT_EQ(sink.Cursor(), (platform::CursorPos{7, 9}));
+  EXPECT_EQ(sink.cursorReads, 2);
+}
+
+TEST_F(InjectionTest, MoveCursorByStopsAtTheEdge) {
+  sink.PlaceCursor(3, 100);
+  input.MoveCursorBy(-8, 0);
+  input.MoveCursorBy(5, -7);
+  EXPECT_EQ(sink.events, (Events{"cursor 0,100", "cursor 5,93"}));
+}
+
+}  // namespace
+}  // namespace wq::mapping

@@ -1,0 +1,61 @@
+// The cost of one input report on the UI thread: decoding plus the button handler, for a
+// report 0x31 with the motion sensor on and no button held, with input going nowhere.
+// The Remote sends at most one report per 10,000 microseconds.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "link/InputReportDecoder.h"
+#include "mapping/Handlers.h"
+
+namespace {
+
+using namespace wq;
+
+class NullInputSink : public platform::InputSink {
+ public:
+  void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override {}
+  void MouseEvent(std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::uintptr_t) override {}
+  platform::CursorPos GetCursorPos() override { return cursor_; }
+  void SetCursorPos(int x, int y) override { cursor_ = {x, y}; }
+  void Sleep(std::uint32_t) override {}
+
+ private:
+  platform::CursorPos cursor_{};
+};
+
+class NullShell : public platform::ShellLauncher {
+ public:
+  void ShellExecute(platform::WindowHandle, std::string_view, std::string_view, std::string_view,
+                    std::string_view, int) override {}
+};
+
+struct MotionOn : mapping::AssignmentView {
+  int ComboBoxItemIndex(int comboBox) const override { return comboBox == 0 ? 1 : 0; }
+  std::string EditText(int) const override { return {}; }
+};
+
+void BM_DecodeAndHandleButtons(benchmark::State& state) {
+  NullInputSink sink;
+  mapping::Injection input(sink);
+  NullShell shell;
+  MotionOn controls;
+  const mapping::MappingTargets targets{controls, input, shell, 0};
+  link::DecodedState decoded;
+  // A real capture with no button held: accelerometer low bits in the button bytes.
+  const std::array<std::uint8_t, 22> report = {0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5};
+  for (auto _ : state) {
+    link::DecodeReport(decoded, report, 6);
+    mapping::HandleButtons(targets, decoded.ReportIdText, decoded.ButtonText,
+                           {decoded.AccelX, decoded.AccelY, decoded.AccelDelivered});
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeAndHandleButtons);
+
+}  // namespace
+
+BENCHMARK_MAIN();

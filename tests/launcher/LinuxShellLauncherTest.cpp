@@ -143,7 +143,7 @@ class LinuxShellLauncherTest : public ::testing::Test {
     char pattern[] = "/tmp/wq-launcher-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
     dir_ = pattern;
-    opener_ = WriteRecorder("opener");
+    launcher_.emplace(WriteRecorder("opener"));
   }
 
   void TearDown() override {
@@ -191,19 +191,15 @@ class LinuxShellLauncherTest : public ::testing::Test {
 
   void Launch(std::string_view file, std::string_view verb = "OPEN",
               std::string_view directory = "") {
-    launcher_.ShellExecute(0, verb, file, "", directory, platform::SW_SHOW);
+    launcher_->ShellExecute(0, verb, file, "", directory, platform::SW_SHOW);
   }
 
   fs::path dir_;
-  std::string opener_;
-  platform::LinuxShellLauncher launcher_{"/nonexistent"};
+  std::optional<platform::LinuxShellLauncher> launcher_;  // opener: the recording script
   std::vector<pid_t> held_;
-
-  void UseRecordingOpener() { launcher_ = platform::LinuxShellLauncher(opener_); }
 };
 
 TEST_F(LinuxShellLauncherTest, AbsolutePathToAnExecutableRunsItDirectly) {
-  UseRecordingOpener();
   const std::string program = WriteRecorder("program");
   Launch(program);
   const auto run = WaitForRun("program");
@@ -213,7 +209,6 @@ TEST_F(LinuxShellLauncherTest, AbsolutePathToAnExecutableRunsItDirectly) {
 }
 
 TEST_F(LinuxShellLauncherTest, BareNameFoundOnThePathRunsIt) {
-  UseRecordingOpener();
   ScopedEnv restore("PATH");
   fs::create_directory(dir_ / "bin");
   WriteRecorder("tool", dir_ / "bin");
@@ -228,7 +223,6 @@ TEST_F(LinuxShellLauncherTest, BareNameFoundOnThePathRunsIt) {
 // Empty and relative PATH entries would run whatever file of that name lies in the
 // current directory.
 TEST_F(LinuxShellLauncherTest, BareNameIsNotLookedUpInTheCurrentDirectory) {
-  UseRecordingOpener();
   ScopedEnv restore("PATH");
   ScopedCwd cwd(dir_);
   WriteRecorder("tool");
@@ -241,7 +235,6 @@ TEST_F(LinuxShellLauncherTest, BareNameIsNotLookedUpInTheCurrentDirectory) {
 }
 
 TEST_F(LinuxShellLauncherTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument) {
-  UseRecordingOpener();
   std::ofstream(dir_ / "report.pdf") << "%PDF-1.4\n";
   fs::create_directory(dir_ / "folder");
   const std::string texts[] = {
@@ -263,7 +256,6 @@ TEST_F(LinuxShellLauncherTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument) 
 }
 
 TEST_F(LinuxShellLauncherTest, ShellMetacharactersAreNeverInterpreted) {
-  UseRecordingOpener();
   const std::string d = dir_.string();
   const std::string program = WriteRecorder("program");
   const std::string texts[] = {
@@ -294,7 +286,6 @@ TEST_F(LinuxShellLauncherTest, ShellMetacharactersAreNeverInterpreted) {
 // Each of these opens nothing; a launch of a second program afterwards shows that the
 // launcher has carried them out by then.
 TEST_F(LinuxShellLauncherTest, EmptyTextOtherVerbsAndEmbeddedNulOpenNothing) {
-  UseRecordingOpener();
   const std::string program = WriteRecorder("program");
   const std::string afterwards = WriteRecorder("afterwards");
   Launch("");
@@ -311,7 +302,6 @@ TEST_F(LinuxShellLauncherTest, EmptyTextOtherVerbsAndEmbeddedNulOpenNothing) {
 }
 
 TEST_F(LinuxShellLauncherTest, OpenVerbIsTakenInAnyCaseOrEmpty) {
-  UseRecordingOpener();
   const std::string program = WriteRecorder("program");
   for (const std::string_view verb : {"OPEN", "open", "Open", ""}) {
     SCOPED_TRACE(verb);
@@ -321,7 +311,6 @@ TEST_F(LinuxShellLauncherTest, OpenVerbIsTakenInAnyCaseOrEmpty) {
 }
 
 TEST_F(LinuxShellLauncherTest, DirectoryBecomesTheWorkingDirectory) {
-  UseRecordingOpener();
   const std::string program = WriteRecorder("program");
   fs::create_directory(dir_ / "work");
   Launch(program, "OPEN", (dir_ / "work").string());
@@ -331,7 +320,6 @@ TEST_F(LinuxShellLauncherTest, DirectoryBecomesTheWorkingDirectory) {
 }
 
 TEST_F(LinuxShellLauncherTest, NoChildIsLeftBehind) {
-  UseRecordingOpener();
   const std::string program = WriteRecorder("program");
   Launch(program);
   EXPECT_FALSE(HasChildProcess());

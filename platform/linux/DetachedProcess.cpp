@@ -91,11 +91,12 @@ bool StartDetached(LaunchCommand command, const std::string& directory) {
 
   // Double fork: the middle child starts a new session, forks the grandchild that execs,
   // and exits at once. This process reaps the middle child right here; the grandchild is
-  // adopted by init (or the session's subreaper) and never becomes our zombie.
+  // adopted by init (or the nearest subreaper) and never becomes our zombie.
   const pid_t middle = fork();
   if (middle == 0) {
     setsid();
-    const pid_t grandchild = fork();
+    // _Fork, unlike fork, runs no atfork handlers and is async-signal-safe.
+    const pid_t grandchild = _Fork();
     if (grandchild == 0) {
       ExecInGrandchild(args);
     }

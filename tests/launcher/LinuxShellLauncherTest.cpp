@@ -242,7 +242,7 @@ TEST_F(LinuxShellLauncherTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument) 
       (dir_ / "folder").string(),
       "/nonexistent/missing document.odt",
       "notes/today.txt",
-      "https://example.org/info.php?pf=w&sn=WiiQuibo",
+      "https://example.org/info.php?pf=w&sn=Example",
       "mailto:someone@example.org?subject=Hello World",
       "  leading and trailing spaces  ",
   };

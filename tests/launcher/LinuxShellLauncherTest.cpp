@@ -65,7 +65,9 @@ std::optional<LaunchRecord> ParseRecord(const std::string& text) {
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Restores an environment variable, or the working directory, when the test ends.

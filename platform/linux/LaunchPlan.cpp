@@ -1,0 +1,39 @@
+#include "platform/linux/LaunchPlan.h"
+
+#include "platform/linux/ExecutableSearch.h"
+
+namespace wq::platform::launch {
+namespace {
+
+// An absolute path to an executable file, or a bare name found on the search path.
+std::optional<std::string> ResolveProgram(std::string_view text, std::string_view searchPath) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  if (text.front() == '/') {
+    std::string path(text);
+    return IsExecutableFile(path) ? std::optional<std::string>(std::move(path)) : std::nullopt;
+  }
+  if (text.find('/') == std::string_view::npos) {
+    return FindOnSearchPath(text, searchPath);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LaunchCommand> PlanLaunch(std::string_view file, const std::string& opener,
+                                        std::string_view searchPath) {
+  if (file.empty() || file.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (auto program = ResolveProgram(file, searchPath)) {
+    return LaunchCommand{*program, {*program}};
+  }
+  if (auto openerPath = ResolveProgram(opener, searchPath)) {
+    return LaunchCommand{*openerPath, {*openerPath, std::string(file)}};
+  }
+  return std::nullopt;
+}
+
+}  // namespace wq::platform::launch

@@ -1,0 +1,115 @@
+#include "platform/x11/X11InputSink.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/x11/EventTables.h"
+
+namespace wq::platform {
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+// Every event is flushed at once: the mapping pauses between presses with a plain sleep,
+// and an event left in Xlib's buffer would only reach the server after the pause.
+class X11InputSink final : public InputSink {
+ public:
+  explicit X11InputSink(DisplayPtr display) : display_(std::move(display)) {}
+
+  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/, std::uint32_t flags,
+                  std::uintptr_t /*extraInfo*/) override {
+    const unsigned long keysym = x11::KeysymForVirtualKey(virtualKey);
+    if (keysym == NoSymbol) {
+      return;
+    }
+    // 0 when the server's keyboard map has no key for the keysym.
+    const KeyCode keycode = XKeysymToKeycode(display_.get(), keysym);
+    if (keycode == 0) {
+      return;
+    }
+    const Bool press = (flags & KEYEVENTF_KEYUP) == 0 ? True : False;
+    XTestFakeKeyEvent(display_.get(), keycode, press, CurrentTime);
+    XFlush(display_.get());
+  }
+
+  // dx and dy are not used: the flags never carry MOUSEEVENTF_MOVE, and a fake button event
+  // acts wherever the pointer is.
+  void MouseEvent(std::uint32_t flags, std::int32_t /*dx*/, std::int32_t /*dy*/,
+                  std::int32_t /*data*/, std::uintptr_t /*extraInfo*/) override {
+    const x11::ButtonActions actions = x11::ButtonActionsForFlags(flags);
+    for (int i = 0; i < actions.count; ++i) {
+      const x11::ButtonAction& action = actions.actions[i];
+      XTestFakeButtonEvent(display_.get(), action.button, action.press ? True : False,
+                           CurrentTime);
+      XFlush(display_.get());
+    }
+  }
+
+  CursorPos GetCursorPos() override {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    // root_x/root_y are valid even when the pointer is on another screen (False result).
+    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &rootX,
+                  &rootY, &windowX, &windowY, &mask);
+    return {rootX, rootY};
+  }
+
+  void SetCursorPos(int x, int y) override {
+    const int screen = DefaultScreen(display_.get());
+    const int width = DisplayWidth(display_.get(), screen);
+    const int height = DisplayHeight(display_.get(), screen);
+    // src_window None: the warp is unconditional; dest root: x and y are absolute.
+    XWarpPointer(display_.get(), None, DefaultRootWindow(display_.get()), 0, 0, 0, 0,
+                 std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1));
+    XFlush(display_.get());
+  }
+
+  void Sleep(std::uint32_t milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+ private:
+  DisplayPtr display_;
+};
+
+// The display as the user knows it: the given name, or $DISPLAY for the empty one.
+std::string DescribeDisplay(const std::string& displayName) {
+  const char* resolved = XDisplayName(displayName.empty() ? nullptr : displayName.c_str());
+  if (resolved == nullptr || *resolved == '\0') {
+    return "(DISPLAY is not set)";
+  }
+  return "'" + std::string(resolved) + "'";
+}
+
+}  // namespace
+
+std::unique_ptr<InputSink> OpenX11InputSink(const std::string& displayName) {
+  DisplayPtr display(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
+  if (!display) {
+    throw X11Error("cannot open X display " + DescribeDisplay(displayName) +
+                   ": is an X server running, and may this user connect to it?");
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
+    throw X11Error("X display " + DescribeDisplay(displayName) +
+                   " has no XTEST extension, which synthetic keys and mouse buttons need");
+  }
+  return std::make_unique<X11InputSink>(std::move(display));
+}
+
+}  // namespace wq::platform

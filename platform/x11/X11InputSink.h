@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/InputSink.h"
+
+namespace wq::platform {
+
+// No X server reachable on the display, or it cannot take synthetic input.
+class X11Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Opens a connection to the named X display ("" for the one in $DISPLAY) and returns an
+// input sink that injects into it through the XTEST extension. The sink owns the connection
+// and is then used on the UI thread only. Raises X11Error, naming the display, when no
+// server answers or the server lacks XTEST.
+std::unique_ptr<InputSink> OpenX11InputSink(const std::string& displayName);
+
+}  // namespace wq::platform

@@ -1,0 +1,276 @@
+// The X11 input sink against a private Xvfb, watched by a separate X client.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/x11/X11InputSink.h"
+#include "tests/support/XvfbServer.h"
+#include "tests/x11/RecordingClient.h"
+
+namespace wq::test {
+namespace {
+
+using platform::CursorPos;
+using platform::KEYEVENTF_KEYUP;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class X11InputSinkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<XvfbServer>(kWidth, kHeight);
+    sink_ = platform::OpenX11InputSink(server_->Display());
+    client_ = std::make_unique<RecordingClient>(server_->Display());
+  }
+  static void TearDownTestSuite() {
+    client_.reset();
+    sink_.reset();
+    server_.reset();
+  }
+  void SetUp() override { client_->Drain(); }
+
+  static void Press(std::uint8_t key) { sink_->KeybdEvent(key, 0, 0, 0); }
+  static void Release(std::uint8_t key) { sink_->KeybdEvent(key, 0, KEYEVENTF_KEYUP, 0); }
+
+  static inline std::unique_ptr<XvfbServer> server_;
+  static inline std::unique_ptr<platform::InputSink> sink_;
+  static inline std::unique_ptr<RecordingClient> client_;
+};
+
+struct KeyRow {
+  std::uint8_t virtualKey;
+  const char* keysym;
+};
+
+TEST_F(X11InputSinkTest, EveryVirtualKeyArrivesAsItsKeysym) {
+  const KeyRow rows[] = {
+      {platform::VK_TAB, "Tab"},        {platform::VK_RETURN, "Return"},
+      {platform::VK_SHIFT, "Shift_L"},  {platform::VK_CONTROL, "Control_L"},
+      {platform::VK_ESCAPE, "Escape"},  {platform::VK_SPACE, "space"},
+      {platform::VK_LEFT, "Left"},      {platform::VK_UP, "Up"},
+      {platform::VK_RIGHT, "Right"},    {platform::VK_DOWN, "Down"},
+      {platform::VK_L, "l"},            {platform::VK_M, "m"},
+      {platform::VK_F11, "F11"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.keysym);
+    Press(row.virtualKey);
+    Release(row.virtualKey);
+    EXPECT_THAT(Names(client_->Take(2)),
+                ElementsAre(std::string("press ") + row.keysym,
+                            std::string("release ") + row.keysym));
+  }
+}
+
+struct PairRow {
+  const char* name;
+  std::uint8_t modifier;
+  std::uint8_t key;
+  const char* modifierKeysym;
+  const char* keyKeysym;
+  unsigned int modifierMask;
+};
+
+// The order in which the mapping sends a pair name: modifier first down, last up.
+TEST_F(X11InputSinkTest, PairKeysArriveInOrderWithTheModifierHeld) {
+  const PairRow rows[] = {
+      {"SHIFT+TAB", platform::VK_SHIFT, platform::VK_TAB, "Shift_L", "Tab", ShiftMask},
+      {"CONTROL+L", platform::VK_CONTROL, platform::VK_L, "Control_L", "l", ControlMask},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Press(row.modifier);
+    Press(row.key);
+    Release(row.key);
+    Release(row.modifier);
+    const auto events = client_->Take(4);
+    ASSERT_THAT(Names(events),
+                ElementsAre(std::string("press ") + row.modifierKeysym,
+                            std::string("press ") + row.keyKeysym,
+                            std::string("release ") + row.keyKeysym,
+                            std::string("release ") + row.modifierKeysym));
+    EXPECT_EQ(events[1].state & row.modifierMask, row.modifierMask);
+    EXPECT_EQ(events[0].state & row.modifierMask, 0u);
+  }
+}
+
+// Unknown codes come first, a known key after them: anything the unknown codes produced
+// would arrive before it.
+TEST_F(X11InputSinkTest, CodesOutsideTheTableSendNothing) {
+  const std::uint8_t codes[] = {0x00, 0x0A, 0x41, 0x4E, 0x7B, 0xA0, 0xFF};
+  for (const std::uint8_t code : codes) {
+    Press(code);
+    Release(code);
+  }
+  Press(platform::VK_ESCAPE);
+  Release(platform::VK_ESCAPE);
+  EXPECT_THAT(Names(client_->Take(2)), ElementsAre("press Escape", "release Escape"));
+}
+
+struct ButtonRow {
+  const char* name;
+  std::uint32_t downFlags;
+  std::uint32_t upFlags;
+  const char* button;
+};
+
+TEST_F(X11InputSinkTest, ButtonsArriveAtThePointerWithoutMovingIt) {
+  const ButtonRow rows[] = {
+      {"left", platform::MOUSEEVENTF_LEFTDOWN, platform::MOUSEEVENTF_LEFTUP, "button 1"},
+      {"right", platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, "button 3"},
+  };
+  const CursorPos at{137, 245};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sink_->SetCursorPos(at.x, at.y);
+    // dx and dy unlike the position: neither a relative nor an absolute move may follow.
+    sink_->MouseEvent(row.downFlags, 50, 60, 0, 0);
+    sink_->MouseEvent(row.upFlags, 50, 60, 0, 0);
+    const auto events = client_->Take(2);
+    ASSERT_THAT(Names(events), ElementsAre(std::string("press ") + row.button,
+                                           std::string("release ") + row.button));
+    EXPECT_EQ(events[0].at, at);
+    EXPECT_EQ(events[1].at, at);
+    EXPECT_EQ(sink_->GetCursorPos(), at);
+    EXPECT_EQ(client_->Pointer(), at);
+  }
+}
+
+TEST_F(X11InputSinkTest, OneCallWithDownAndUpFlagsPressesThenReleases) {
+  sink_->SetCursorPos(400, 300);
+  sink_->MouseEvent(platform::MOUSEEVENTF_RIGHTDOWN | platform::MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
+  EXPECT_THAT(Names(client_->Take(2)), ElementsAre("press button 3", "release button 3"));
+}
+
+// MOUSEEVENTF_MOVE (0x0001), middle button (0x0020, 0x0040), wheel (0x0800) and
+// MOUSEEVENTF_ABSOLUTE (0x8000) are not among the flags the mapping sends.
+TEST_F(X11InputSinkTest, OtherMouseFlagsSendNothingAndMoveNothing) {
+  const CursorPos at{222, 333};
+  sink_->SetCursorPos(at.x, at.y);
+  sink_->MouseEvent(0x0001 | 0x8000, 10, 10, 0, 0);
+  sink_->MouseEvent(0x0020, 0, 0, 0, 0);
+  sink_->MouseEvent(0x0040, 0, 0, 0, 0);
+  sink_->MouseEvent(0x0800, 0, 0, 120, 0);
+  sink_->MouseEvent(0, 5, 5, 0, 0);
+  EXPECT_EQ(sink_->GetCursorPos(), at);
+  EXPECT_EQ(client_->Pointer(), at);
+  sink_->MouseEvent(platform::MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  sink_->MouseEvent(platform::MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  EXPECT_THAT(Names(client_->Take(2)), ElementsAre("press button 1", "release button 1"));
+}
+
+struct MoveRow {
+  const char* name;
+  CursorPos start;
+  int dx;
+  int dy;
+  CursorPos expected;
+};
+
+// Read the cursor, set it to the position plus the offset: the move the mapping makes.
+TEST_F(X11InputSinkTest, CursorMovesByTheOffsetAndStopsAtTheScreenEdges) {
+  const MoveRow rows[] = {
+      {"small", {500, 400}, 3, -7, {503, 393}},
+      {"large", {500, 400}, -130, -130, {370, 270}},
+      {"onto the last pixel", {1000, 700}, kWidth - 1 - 1000, kHeight - 1 - 700, {1023, 767}},
+      {"past the left edge", {5, 300}, -8, 0, {0, 300}},
+      {"at the left edge", {0, 300}, -8, 0, {0, 300}},
+      {"past the right edge", {1020, 300}, 8, 0, {1023, 300}},
+      {"past the top edge", {300, 2}, 0, -8, {300, 0}},
+      {"past the bottom edge", {300, 765}, 0, 8, {300, 767}},
+      {"past a corner", {3, 3}, -130, -130, {0, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    sink_->SetCursorPos(row.start.x, row.start.y);
+    const CursorPos before = sink_->GetCursorPos();
+    ASSERT_EQ(before, row.start);
+    sink_->SetCursorPos(before.x + row.dx, before.y + row.dy);
+    EXPECT_EQ(sink_->GetCursorPos(), row.expected);
+    EXPECT_EQ(client_->Pointer(), row.expected);
+  }
+}
+
+TEST_F(X11InputSinkTest, ExtremePositionsAreHeldOnTheScreen) {
+  sink_->SetCursorPos(INT_MIN, INT_MAX);
+  EXPECT_EQ(sink_->GetCursorPos(), (CursorPos{0, kHeight - 1}));
+  sink_->SetCursorPos(INT_MAX, INT_MIN);
+  EXPECT_EQ(sink_->GetCursorPos(), (CursorPos{kWidth - 1, 0}));
+}
+
+TEST_F(X11InputSinkTest, SleepBlocksForAtLeastTheAskedTime) {
+  const auto start = std::chrono::steady_clock::now();
+  sink_->Sleep(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+// A display number with neither a socket nor a lock file: no server can answer on it.
+std::string UnusedDisplay() {
+  for (int number = 9000; number < 9100; ++number) {
+    const std::string n = std::to_string(number);
+    struct stat info {};
+    if (stat(("/tmp/.X11-unix/X" + n).c_str(), &info) != 0 &&
+        stat(("/tmp/.X" + n + "-lock").c_str(), &info) != 0) {
+      return ":" + n;
+    }
+  }
+  return ":9099";
+}
+
+// Puts an environment variable back as it was when the test ends.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) {
+      saved_ = value;
+    }
+  }
+  ~ScopedEnv() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+std::string OpenError(const std::string& displayName) {
+  try {
+    platform::OpenX11InputSink(displayName);
+  } catch (const platform::X11Error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(X11InputSinkOpen, NoServerGivesAnErrorNamingTheDisplay) {
+  const std::string display = UnusedDisplay();
+  EXPECT_THAT(OpenError(display),
+              AllOf(HasSubstr("cannot open X display '" + display + "'"), HasSubstr("X server")));
+}
+
+TEST(X11InputSinkOpen, EmptyNameUsesTheDisplayVariable) {
+  ScopedEnv restore("DISPLAY");
+  const std::string display = UnusedDisplay();
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_THAT(OpenError(""), HasSubstr("cannot open X display '" + display + "'"));
+  unsetenv("DISPLAY");
+  EXPECT_THAT(OpenError(""), HasSubstr("cannot open X display (DISPLAY is not set)"));
+}
+
+}  // namespace
+}  // namespace wq::test

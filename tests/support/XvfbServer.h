@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace wq::test {
@@ -9,7 +10,8 @@ namespace wq::test {
 // this object goes away. Raises std::runtime_error when it cannot be started.
 class XvfbServer {
  public:
-  explicit XvfbServer(int width = 1024, int height = 768);
+  // `extraArguments` go to Xvfb as they are (for example {"-extension", "XTEST"}).
+  explicit XvfbServer(int width = 1024, int height = 768, std::vector<std::string> extraArguments = {});
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer();

@@ -272,5 +272,11 @@ TEST(X11InputSinkOpen, EmptyNameUsesTheDisplayVariable) {
   EXPECT_THAT(OpenError(""), HasSubstr("cannot open X display (DISPLAY is not set)"));
 }
 
+TEST(X11InputSinkOpen, ServerWithoutXtestGivesAClearError) {
+  XvfbServer server(640, 480, {"-extension", "XTEST"});
+  EXPECT_THAT(OpenError(server.Display()),
+              HasSubstr("X display '" + server.Display() + "' has no XTEST extension"));
+}
+
 }  // namespace
 }  // namespace wq::test

@@ -1,0 +1,91 @@
+#include "platform/hidapi/HidapiDevice.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/hidapi/DescriptorSource.h"
+#include "platform/hidapi/HidapiReader.h"
+#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidapi/OutputReportCheck.h"
+#include "platform/hidapi/UniqueFd.h"
+
+namespace wq::platform {
+
+HidapiDevice::HidapiDevice(HidDeviceInfo info, std::shared_ptr<HidapiControllerState> state)
+    : info_(std::move(info)), state_(std::move(state)) {
+  state_->CheckedOut.push_back(this);
+}
+
+HidapiDevice::~HidapiDevice() {
+  CloseFile();
+  std::erase(state_->CheckedOut, this);
+}
+
+std::optional<ReportLayout> HidapiDevice::Layout() {
+  const std::lock_guard lock(layoutMutex_);
+  if (!layout_) {
+    if (const auto descriptor = ReadReportDescriptor(state_->SysfsRoot, info_.Path)) {
+      layout_ = ParseReportDescriptor(*descriptor);
+    }
+  }
+  return layout_;
+}
+
+HidCaps HidapiDevice::GetCaps() {
+  const std::optional<ReportLayout> layout = Layout();
+  return layout ? layout->Caps() : HidCaps{};
+}
+
+bool HidapiDevice::OpenFile() {
+  if (!writeHandle_ && state_->ControllerAlive) {
+    writeHandle_.reset(hid_open_path(info_.Path.c_str()));
+  }
+  return static_cast<bool>(writeHandle_);
+}
+
+void HidapiDevice::CloseFile() { writeHandle_.reset(); }
+
+bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
+  written = 0;
+  // Without a descriptor nothing can be checked, so nothing is written.
+  const std::optional<ReportLayout> layout = Layout();
+  if (!layout) {
+    return false;
+  }
+  const std::optional<std::size_t> length = OutputReportWriteLength(*layout, report);
+  if (!length || !OpenFile()) {
+    return false;
+  }
+  // A plain write(2) of the report ID byte and the report's own bytes.
+  const int sent = hid_write(writeHandle_.get(), report.data(), *length);
+  if (sent < 0 || static_cast<std::size_t>(sent) != *length) {
+    return false;
+  }
+  written = *length;
+  return true;
+}
+
+std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
+  if (!state_->ControllerAlive) {
+    throw HidError("Cannot open " + info_.Path + " for reading: its HID controller is gone.");
+  }
+  // hid_open_path keeps no errno worth trusting once it has cleaned up, so the node is first
+  // opened here exactly as hidapi will open it, to learn the cause of a failure.
+  {
+    const UniqueFd probe(::open(info_.Path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!probe) {
+      throw HidError(ReaderOpenErrorText(info_, errno));
+    }
+  }
+  errno = 0;
+  HidHandle handle(hid_open_path(info_.Path.c_str()));
+  if (!handle) {
+    // Gone or changed in the moment between the two opens.
+    throw HidError(ReaderOpenErrorText(info_, errno != 0 ? errno : ENODEV));
+  }
+  return std::make_unique<HidapiReader>(std::move(handle));
+}
+
+}  // namespace wq::platform

@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "platform/hidapi/DescriptorSource.h"
-#include "platform/hidapi/HidapiReader.h"
 #include "platform/hidapi/OpenErrorText.h"
 #include "platform/hidapi/OutputReportCheck.h"
+#include "platform/hidapi/SlicedReader.h"
 #include "platform/hidapi/UniqueFd.h"
 
 namespace wq::platform {
@@ -80,12 +80,19 @@ std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
     }
   }
   errno = 0;
-  HidHandle handle(hid_open_path(info_.Path.c_str()));
+  // A handle of the reader's own: hidapi's per-handle state is not shared across threads.
+  const std::shared_ptr<hid_device> handle(hid_open_path(info_.Path.c_str()), HidClose{});
   if (!handle) {
     // Gone or changed in the moment between the two opens.
     throw HidError(ReaderOpenErrorText(info_, errno != 0 ? errno : ENODEV));
   }
-  return std::make_unique<HidapiReader>(std::move(handle));
+  return std::make_unique<SlicedReader>([handle](std::span<std::uint8_t> buffer, int milliseconds) {
+    // hid_read_timeout polls the node for up to `milliseconds`, then reads one report: the
+    // report ID first, then only that report's own bytes (hidraw does not pad to the
+    // longest report as Windows does). 0 when nothing came, -1 on an error or when poll
+    // reports the node hung up (the device went away), else the byte count.
+    return hid_read_timeout(handle.get(), buffer.data(), buffer.size(), milliseconds);
+  });
 }
 
 }  // namespace wq::platform

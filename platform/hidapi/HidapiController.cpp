@@ -16,6 +16,24 @@ struct EnumerationFree {
   void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
 };
 
+// hidapi's list of the hidraw nodes, in its order, one entry per node.
+std::vector<HidDeviceInfo> HidapiDeviceList() {
+  std::vector<HidDeviceInfo> list;
+  const std::unique_ptr<hid_device_info, EnumerationFree> found(hid_enumerate(0, 0));
+  for (const hid_device_info* entry = found.get(); entry != nullptr; entry = entry->next) {
+    if (entry->path == nullptr) {
+      continue;
+    }
+    // hidapi lists a node once per top-level usage of its descriptor; the node is the
+    // device here, as it is what is opened, read and written.
+    const std::string path = entry->path;
+    if (std::none_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.Path == path; })) {
+      list.push_back({{entry->vendor_id, entry->product_id}, path});
+    }
+  }
+  return list;
+}
+
 bool NodeIsGone(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
@@ -44,6 +62,7 @@ void DeliverDeviceChange(const std::weak_ptr<HidapiControllerState>& weakState) 
 
 struct HidapiController::Impl {
   std::shared_ptr<HidapiControllerState> state;
+  std::function<std::vector<HidDeviceInfo>()> listDevices;
   std::string watchProblem;
   std::unique_ptr<HidrawMonitor> monitor;  // last: joined before the rest goes
 };
@@ -53,6 +72,7 @@ HidapiController::HidapiController(UiThread& ui, HidapiControllerOptions options
   hid_init();
   impl_->state = std::make_shared<HidapiControllerState>();
   impl_->state->SysfsRoot = std::move(options.SysfsRoot);
+  impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : HidapiDeviceList;
 
   const std::weak_ptr<HidapiControllerState> weakState = impl_->state;
   const auto postNotice = [&ui, weakState] {
@@ -78,20 +98,7 @@ void HidapiController::SetOnDeviceChange(std::function<void()> handler) {
 
 void HidapiController::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
   std::vector<HidDeviceInfo>& list = impl_->state->List;
-  list.clear();
-  const std::unique_ptr<hid_device_info, EnumerationFree> found(hid_enumerate(0, 0));
-  for (const hid_device_info* entry = found.get(); entry != nullptr; entry = entry->next) {
-    if (entry->path == nullptr) {
-      continue;
-    }
-    // hidapi lists a node once per top-level usage of its descriptor; the node is the
-    // device here, as it is what is opened, read and written.
-    const std::string path = entry->path;
-    if (std::any_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.Path == path; })) {
-      continue;
-    }
-    list.push_back({{entry->vendor_id, entry->product_id}, path});
-  }
+  list = impl_->listDevices();
   // The handler may check devices out, which reads the list; walk a copy of it.
   const std::vector<HidDeviceInfo> walked = list;
   for (std::size_t i = 0; i < walked.size(); ++i) {

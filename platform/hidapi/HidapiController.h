@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
@@ -13,6 +14,9 @@ namespace wq::platform {
 struct HidapiControllerOptions {
   // Where sysfs is mounted; the report descriptors are read from there.
   std::filesystem::path SysfsRoot = "/sys";
+  // The plugged-in devices in list order, one entry per node; by default hidapi's
+  // hid_enumerate(0, 0). Tests give a list of their own.
+  std::function<std::vector<HidDeviceInfo>()> ListDevices;
 };
 
 // The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, their
@@ -31,8 +35,7 @@ class HidapiController final : public HidController {
   HidapiController& operator=(const HidapiController&) = delete;
 
   void SetOnDeviceChange(std::function<void()> handler) override;
-  // Lists the plugged-in nodes afresh (one entry per node, in hidapi's order) and hands
-  // each to `handler`.
+  // Lists the plugged-in nodes afresh and hands each to `handler`.
   void Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) override;
   // Indexes the list of the latest Enumerate.
   std::unique_ptr<HidDevice> CheckOutByIndex(int index) override;

@@ -1,6 +1,9 @@
 #include "platform/hidapi/HidapiDevice.h"
 
 #include <fcntl.h>
+#include <hidapi.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +15,35 @@
 #include "platform/hidapi/UniqueFd.h"
 
 namespace wq::platform {
+
+void HidClose::operator()(hid_device* handle) const { hid_close(handle); }
+
+namespace {
+
+// Opens a hidapi handle on a hidraw node; null, with the errno in `error`, when it cannot.
+// The node is first opened and asked for its descriptor size here, exactly as hid_open_path
+// does it, for two reasons: hid_open_path keeps no errno worth trusting once it has cleaned
+// up, and hidapi 0.13.1 frees an uninitialised pointer when that ioctl fails (a node that
+// is no hidraw device, or one whose device went away after the open), which this check
+// keeps it from meeting but in the moment between the two opens.
+HidHandle OpenHidapiHandle(const std::string& path, int& error) {
+  {
+    const UniqueFd probe(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    int descriptorSize = 0;
+    if (!probe || ::ioctl(probe.Get(), HIDIOCGRDESCSIZE, &descriptorSize) < 0) {
+      error = errno;
+      return nullptr;
+    }
+  }
+  errno = 0;
+  HidHandle handle(hid_open_path(path.c_str()));
+  if (!handle) {
+    error = errno != 0 ? errno : ENODEV;
+  }
+  return handle;
+}
+
+}  // namespace
 
 HidapiDevice::HidapiDevice(HidDeviceInfo info, std::shared_ptr<HidapiControllerState> state)
     : info_(std::move(info)), state_(std::move(state)) {
@@ -40,7 +72,8 @@ HidCaps HidapiDevice::GetCaps() {
 
 bool HidapiDevice::OpenFile() {
   if (!writeHandle_ && state_->ControllerAlive) {
-    writeHandle_.reset(hid_open_path(info_.Path.c_str()));
+    int error = 0;
+    writeHandle_ = OpenHidapiHandle(info_.Path, error);
   }
   return static_cast<bool>(writeHandle_);
 }
@@ -71,20 +104,11 @@ std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
   if (!state_->ControllerAlive) {
     throw HidError("Cannot open " + info_.Path + " for reading: its HID controller is gone.");
   }
-  // hid_open_path keeps no errno worth trusting once it has cleaned up, so the node is first
-  // opened here exactly as hidapi will open it, to learn the cause of a failure.
-  {
-    const UniqueFd probe(::open(info_.Path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!probe) {
-      throw HidError(ReaderOpenErrorText(info_, errno));
-    }
-  }
-  errno = 0;
+  int error = 0;
   // A handle of the reader's own: hidapi's per-handle state is not shared across threads.
-  const std::shared_ptr<hid_device> handle(hid_open_path(info_.Path.c_str()), HidClose{});
+  const std::shared_ptr<hid_device> handle = OpenHidapiHandle(info_.Path, error);
   if (!handle) {
-    // Gone or changed in the moment between the two opens.
-    throw HidError(ReaderOpenErrorText(info_, errno != 0 ? errno : ENODEV));
+    throw HidError(ReaderOpenErrorText(info_, error));
   }
   return std::make_unique<SlicedReader>([handle](std::span<std::uint8_t> buffer, int milliseconds) {
     // hid_read_timeout polls the node for up to `milliseconds`, then reads one report: the

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <hidapi.h>
-
 #include <memory>
+
+// hidapi's handle type, declared here so that hidapi.h stays out of the headers.
+struct hid_device_;
+using hid_device = hid_device_;
 
 namespace wq::platform {
 
 struct HidClose {
-  void operator()(hid_device* handle) const { hid_close(handle); }
+  void operator()(hid_device* handle) const;
 };
 
 // One hidapi handle on a hidraw node. hidapi 0.13 keeps error state per handle, so a handle

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,24 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// A sysfs tree of its own in a temporary directory, removed afterwards.
+// A sysfs tree of its own in a temporary directory.
 class FakeSysfs : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "wq-sysfs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   void AddNode(const std::string& name, const Bytes& descriptor) {
-    const fs::path dir = root_ / "class" / "hidraw" / name / "device";
-    fs::create_directories(dir);
-    std::ofstream(dir / "report_descriptor", std::ios::binary)
-        .write(reinterpret_cast<const char*>(descriptor.data()), static_cast<std::streamsize>(descriptor.size()));
+    test::WriteSysfsDescriptor(root_, name, descriptor);
   }
 
-  fs::path root_;
+  test::TempDir dir_;
+  const fs::path root_ = dir_.Path();
 };
 
 TEST_F(FakeSysfs, ReadsTheDescriptorOfTheNodeNamedByItsDevicePath) {

@@ -26,6 +26,8 @@ TEST(ReaderOpenErrorText, OffersNoRuleWhereAccessIsNotTheCause) {
             " directory.");
   EXPECT_EQ(ReaderOpenErrorText({{0x046D, 0xC52B}, "/dev/hidraw0"}, ENODEV),
             "Cannot open /dev/hidraw0 (Vendor=046D Product=C52B) for reading: No such device.");
+  EXPECT_EQ(ReaderOpenErrorText(kRemote, ENOTTY),
+            "Cannot open /dev/hidraw3 (Vendor=057E Product=0306) for reading: not a hidraw device.");
 }
 
 }  // namespace

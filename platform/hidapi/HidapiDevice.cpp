@@ -23,9 +23,9 @@ namespace {
 // Opens a hidapi handle on a hidraw node; null, with the errno in `error`, when it cannot.
 // The node is first opened and asked for its descriptor size here, exactly as hid_open_path
 // does it, for two reasons: hid_open_path keeps no errno worth trusting once it has cleaned
-// up, and hidapi 0.13.1 frees an uninitialised pointer when that ioctl fails (a node that
-// is no hidraw device, or one whose device went away after the open), which this check
-// keeps it from meeting but in the moment between the two opens.
+// up, and hidapi 0.13.1 crashes in its own clean-up when that ioctl fails (seen with a node
+// that is no hidraw device; the kernel fails it too for a device gone after the open), which
+// this check keeps it from meeting but in the moment between the two opens.
 HidHandle OpenHidapiHandle(const std::string& path, int& error) {
   {
     const UniqueFd probe(::open(path.c_str(), O_RDWR | O_CLOEXEC));

@@ -246,7 +246,25 @@ TEST(HidapiController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
 // With no descriptor left for the monitor's netlink socket, no udev monitor can be had: the
 // first notice still comes and the list can be built once. Runs in a child process, whose
 // descriptor limit it lowers; the exit code tells what went wrong.
+void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& changes, bool& enumerated) {
+  controller.SetOnDeviceChange([&] {
+    ++changes;
+    controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
+    enumerated = true;
+  });
+  ui.Drain();
+}
+
 [[noreturn]] void RunWithoutFreeDescriptors() {
+  {
+    // Once over with descriptors to spare: UBSan checks the dynamic type of an object on its
+    // first use through a pipe of its own, which it could not open later.
+    test::FakeUiThread ui;
+    HidapiController controller(ui);
+    int changes = 0;
+    bool enumerated = false;
+    BuildAndRun(ui, controller, changes, enumerated);
+  }
   const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (lowestFree < 0) {
     std::_Exit(10);
@@ -262,12 +280,7 @@ TEST(HidapiController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
   HidapiController controller(ui);
   int changes = 0;
   bool enumerated = false;
-  controller.SetOnDeviceChange([&] {
-    ++changes;
-    controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
-    enumerated = true;
-  });
-  ui.Drain();
+  BuildAndRun(ui, controller, changes, enumerated);
   if (controller.WatchesDeviceChanges()) {
     std::_Exit(1);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,27 @@ TEST(ReportDescriptor, NoPartOfTheRemotesDescriptorGivesMoreThanTheWhole) {
     const ReportLayout layout = ParseReportDescriptor(std::span(whole).first(length));
     EXPECT_LE(layout.InputReportByteLength(), 22) << length;
     EXPECT_LE(layout.OutputReportByteLength(), 22) << length;
+  }
+}
+
+// Random bytes, biased towards the items that matter, never read past their end (ASan
+// watches) and always give sorted, unique report IDs, none of them 0 where IDs are used.
+TEST(ReportDescriptor, RandomBytesKeepTheLayoutConsistent) {
+  std::mt19937 random(20240611);
+  const std::uint8_t common[] = {0x75, 0x77, 0x95, 0x97, 0x85, 0x86, 0x81, 0x91, 0xA4, 0xB4, 0xFE};
+  for (int round = 0; round < 2000; ++round) {
+    Bytes bytes(random() % 64);
+    for (std::uint8_t& byte : bytes) {
+      byte = random() % 2 == 0 ? common[random() % sizeof common] : static_cast<std::uint8_t>(random());
+    }
+    const ReportLayout layout = ParseReportDescriptor(bytes);
+    for (const auto* reports : {&layout.Inputs, &layout.Outputs}) {
+      for (std::size_t i = 0; i < reports->size(); ++i) {
+        EXPECT_FALSE(layout.UsesReportIds && (*reports)[i].ReportId == 0);
+        EXPECT_TRUE(i == 0 || (*reports)[i - 1].ReportId < (*reports)[i].ReportId);
+        EXPECT_LE((*reports)[i].PayloadBytes, 0xFFFEu);
+      }
+    }
   }
 }
 

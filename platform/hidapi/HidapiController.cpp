@@ -24,7 +24,7 @@ std::vector<HidDeviceInfo> HidapiDeviceList() {
     if (entry->path == nullptr) {
       continue;
     }
-    // hidapi lists a node once per top-level usage of its descriptor; the node is the
+    // hidapi may list a node once per top-level usage of its descriptor; the node is the
     // device here, as it is what is opened, read and written.
     const std::string path = entry->path;
     if (std::none_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.Path == path; })) {

@@ -1,0 +1,129 @@
+#include "platform/hidapi/HidapiController.h"
+
+#include <hidapi.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/hidapi/HidapiDevice.h"
+#include "platform/hidapi/HidrawMonitor.h"
+
+namespace wq::platform {
+namespace {
+
+struct EnumerationFree {
+  void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
+};
+
+// hidapi's list of the hidraw nodes, in its order, one entry per node.
+std::vector<HidDeviceInfo> HidapiDeviceList() {
+  std::vector<HidDeviceInfo> list;
+  const std::unique_ptr<hid_device_info, EnumerationFree> found(hid_enumerate(0, 0));
+  for (const hid_device_info* entry = found.get(); entry != nullptr; entry = entry->next) {
+    if (entry->path == nullptr) {
+      continue;
+    }
+    // hidapi may list a node once per top-level usage of its descriptor; the node is the
+    // device here, as it is what is opened, read and written.
+    const std::string path = entry->path;
+    if (std::none_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.Path == path; })) {
+      list.push_back({{entry->vendor_id, entry->product_id}, path});
+    }
+  }
+  return list;
+}
+
+bool NodeIsGone(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// A device-change notice, run on the UI thread. As on Windows, a device that went away has
+// its handles closed before the handler hears of the change.
+void DeliverDeviceChange(const std::weak_ptr<HidapiControllerState>& weakState) {
+  const std::shared_ptr<HidapiControllerState> state = weakState.lock();
+  if (!state || !state->ControllerAlive) {
+    return;
+  }
+  for (HidapiDevice* device : state->CheckedOut) {
+    if (NodeIsGone(device->Info().Path)) {
+      device->CloseFile();
+    }
+  }
+  // A copy, so that the handler may set a new handler while it runs.
+  const std::function<void()> handler = state->OnDeviceChange;
+  if (handler) {
+    handler();
+  }
+}
+
+}  // namespace
+
+struct HidapiController::Impl {
+  std::shared_ptr<HidapiControllerState> state;
+  std::function<std::vector<HidDeviceInfo>()> listDevices;
+  std::string watchProblem;
+  std::unique_ptr<HidrawMonitor> monitor;  // last: joined before the rest goes
+};
+
+HidapiController::HidapiController(UiThread& ui, HidapiControllerOptions options)
+    : impl_(std::make_unique<Impl>()) {
+  hid_init();
+  impl_->state = std::make_shared<HidapiControllerState>();
+  impl_->state->SysfsRoot = std::move(options.SysfsRoot);
+  impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : HidapiDeviceList;
+
+  const std::weak_ptr<HidapiControllerState> weakState = impl_->state;
+  const auto postNotice = [&ui, weakState] {
+    ui.Post([weakState] { DeliverDeviceChange(weakState); });
+  };
+  // The first notice comes whatever else happens, so the list is built at start.
+  postNotice();
+  impl_->monitor = HidrawMonitor::Start(postNotice, impl_->watchProblem);
+}
+
+HidapiController::~HidapiController() {
+  impl_->monitor.reset();
+  impl_->state->ControllerAlive = false;
+  for (HidapiDevice* device : impl_->state->CheckedOut) {
+    device->CloseFile();
+  }
+  hid_exit();
+}
+
+void HidapiController::SetOnDeviceChange(std::function<void()> handler) {
+  impl_->state->OnDeviceChange = std::move(handler);
+}
+
+void HidapiController::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
+  std::vector<HidDeviceInfo>& list = impl_->state->List;
+  list = impl_->listDevices();
+  // The handler may check devices out, which reads the list; walk a copy of it.
+  const std::vector<HidDeviceInfo> walked = list;
+  for (std::size_t i = 0; i < walked.size(); ++i) {
+    if (!handler(walked[i], static_cast<int>(i))) {
+      break;
+    }
+  }
+}
+
+std::unique_ptr<HidDevice> HidapiController::CheckOutByIndex(int index) {
+  const std::vector<HidDeviceInfo>& list = impl_->state->List;
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
+    return nullptr;
+  }
+  const HidDeviceInfo& info = list[static_cast<std::size_t>(index)];
+  const auto& checkedOut = impl_->state->CheckedOut;
+  if (std::any_of(checkedOut.begin(), checkedOut.end(),
+                  [&](const HidapiDevice* d) { return d->Info().Path == info.Path; })) {
+    return nullptr;
+  }
+  return std::make_unique<HidapiDevice>(info, impl_->state);
+}
+
+bool HidapiController::WatchesDeviceChanges() const { return impl_->monitor != nullptr; }
+
+const std::string& HidapiController::DeviceWatchProblem() const { return impl_->watchProblem; }
+
+}  // namespace wq::platform

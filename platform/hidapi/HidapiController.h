@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Hid.h"
+#include "platform/UiThread.h"
+
+namespace wq::platform {
+
+struct HidapiControllerOptions {
+  // Where sysfs is mounted; the report descriptors are read from there.
+  std::filesystem::path SysfsRoot = "/sys";
+  // The plugged-in devices in list order, one entry per node; by default hidapi's
+  // hid_enumerate(0, 0). Tests give a list of their own.
+  std::function<std::vector<HidDeviceInfo>()> ListDevices;
+};
+
+// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, their
+// report lengths from their report descriptors, and a udev monitor for arrivals and
+// removals. UI thread only, apart from what the readers it hands out do on their thread.
+class HidapiController final : public HidController {
+ public:
+  // Posts the first device-change notice to `ui` at once, then starts watching the hidraw
+  // nodes on a thread of its own. Where no udev monitor can be had, that first notice is the
+  // only one and the list is built once, when it runs. `ui` must outlive the controller.
+  explicit HidapiController(UiThread& ui, HidapiControllerOptions options = {});
+  // Stops the watch, closes the write handles of the devices still checked out; notices
+  // still queued on the UI thread then do nothing.
+  ~HidapiController() override;
+  HidapiController(const HidapiController&) = delete;
+  HidapiController& operator=(const HidapiController&) = delete;
+
+  void SetOnDeviceChange(std::function<void()> handler) override;
+  // Lists the plugged-in nodes afresh and hands each to `handler`.
+  void Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) override;
+  // Indexes the list of the latest Enumerate.
+  std::unique_ptr<HidDevice> CheckOutByIndex(int index) override;
+
+  // Whether arrivals and removals are noticed after the first notice.
+  bool WatchesDeviceChanges() const;
+  // Why they are not (empty while they are).
+  const std::string& DeviceWatchProblem() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wq::platform

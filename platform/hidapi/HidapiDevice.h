@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/Hid.h"
+#include "platform/hidapi/HidapiHandle.h"
+#include "platform/hidapi/ReportDescriptor.h"
+
+namespace wq::platform {
+
+class HidapiDevice;
+
+// What the controller and the devices it handed out share. UI thread only.
+struct HidapiControllerState {
+  std::filesystem::path SysfsRoot;
+  bool ControllerAlive = true;
+  std::function<void()> OnDeviceChange;
+  std::vector<HidDeviceInfo> List;         // of the latest Enumerate
+  std::vector<HidapiDevice*> CheckedOut;   // each removes itself when destroyed
+};
+
+// A checked-out hidraw node. UI thread, except that GetCaps may also be asked from the
+// reader thread once the UI thread has asked it (its result is kept, under a lock).
+class HidapiDevice final : public HidDevice {
+ public:
+  HidapiDevice(HidDeviceInfo info, std::shared_ptr<HidapiControllerState> state);
+  ~HidapiDevice() override;
+  HidapiDevice(const HidapiDevice&) = delete;
+  HidapiDevice& operator=(const HidapiDevice&) = delete;
+
+  const HidDeviceInfo& Info() const override { return info_; }
+  // From the report descriptor, read once and kept; zero lengths (not kept, so a later call
+  // tries again) when it cannot be read.
+  HidCaps GetCaps() override;
+  bool OpenFile() override;
+  void CloseFile() override;
+  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override;
+  std::unique_ptr<HidReader> OpenReader() override;
+
+ private:
+  std::optional<ReportLayout> Layout();
+
+  HidDeviceInfo info_;
+  std::shared_ptr<HidapiControllerState> state_;
+  std::mutex layoutMutex_;
+  std::optional<ReportLayout> layout_;
+  HidHandle writeHandle_;
+};
+
+}  // namespace wq::platform

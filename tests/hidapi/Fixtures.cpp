@@ -1,0 +1,53 @@
+#include "tests/hidapi/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace wq::test {
+
+std::vector<std::uint8_t> RemoteReportDescriptor() {
+  const std::string path = std::string(WQ_HIDAPI_TEST_DIR) + "/wii-remote-report-descriptor.hex";
+  std::ifstream file(path);
+  std::vector<std::uint8_t> bytes;
+  std::string word;
+  while (file >> word) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoul(word, nullptr, 16)));
+  }
+  EXPECT_EQ(bytes.size(), 217u) << path;
+  return bytes;
+}
+
+std::vector<std::uint8_t> BootKeyboardReportDescriptor() {
+  return {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00,
+          0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01,
+          0x95, 0x05, 0x75, 0x01, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91, 0x02, 0x95, 0x01,
+          0x75, 0x03, 0x91, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07,
+          0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wq-hidapi-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed for " + pattern);
+  }
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteSysfsDescriptor(const std::filesystem::path& sysfsRoot, const std::string& name,
+                          const std::vector<std::uint8_t>& descriptor) {
+  const std::filesystem::path dir = sysfsRoot / "class" / "hidraw" / name / "device";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "report_descriptor", std::ios::binary)
+      .write(reinterpret_cast<const char*>(descriptor.data()),
+             static_cast<std::streamsize>(descriptor.size()));
+}
+
+}  // namespace wq::test

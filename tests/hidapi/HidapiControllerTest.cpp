@@ -1,0 +1,302 @@
+#include "platform/hidapi/HidapiController.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/hidapi/OpenErrorText.h"
+#include "tests/hidapi/FakeUiThread.h"
+#include "tests/hidapi/Fixtures.h"
+
+namespace wq::platform {
+namespace {
+
+std::vector<HidDeviceInfo> EnumerateAll(HidController& controller) {
+  std::vector<HidDeviceInfo> devices;
+  controller.Enumerate([&](const HidDeviceInfo& device, int index) {
+    EXPECT_EQ(index, static_cast<int>(devices.size()));
+    devices.push_back(device);
+    return true;
+  });
+  return devices;
+}
+
+TEST(HidapiController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
+  test::FakeUiThread ui;
+  HidapiController controller(ui);
+  int changes = 0;
+  controller.SetOnDeviceChange([&] { ++changes; });
+
+  EXPECT_EQ(changes, 0);  // nothing runs before the UI thread does
+  ui.Drain();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(controller.WatchesDeviceChanges(), controller.DeviceWatchProblem().empty())
+      << controller.DeviceWatchProblem();
+}
+
+TEST(HidapiController, ListsThisMachinesNodesOnceEachAndRefusesIndexesOutsideTheList) {
+  test::FakeUiThread ui;
+  HidapiController controller(ui);
+  std::vector<HidDeviceInfo> devices;
+  controller.SetOnDeviceChange([&] { devices = EnumerateAll(controller); });
+  ui.Drain();
+
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    EXPECT_FALSE(devices[i].Path.empty());
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(devices[i].Path, devices[j].Path);
+    }
+  }
+  const int count = static_cast<int>(devices.size());
+  for (const int index : {-1, count, count + 1, INT_MAX, INT_MIN}) {
+    EXPECT_EQ(controller.CheckOutByIndex(index), nullptr) << index;
+  }
+}
+
+// A controller over a list of devices of the test's own, with their descriptors in a fake
+// sysfs; the nodes themselves do not exist unless a test makes them.
+class FakeDevices : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteSysfsDescriptor(dir_.Path(), "hidraw0", test::BootKeyboardReportDescriptor());
+    test::WriteSysfsDescriptor(dir_.Path(), "hidraw3", test::RemoteReportDescriptor());
+  }
+
+  HidapiControllerOptions Options() {
+    return {dir_.Path(), [this] { return devices_; }};
+  }
+
+  test::TempDir dir_;
+  std::vector<HidDeviceInfo> devices_ = {{{0x046D, 0xC31C}, "/dev/hidraw0"},
+                                         {{0x057E, 0x0306}, "/dev/hidraw3"},
+                                         {{0x046D, 0xC077}, "/dev/hidraw1"}};
+  test::FakeUiThread ui_;
+};
+
+TEST_F(FakeDevices, EnumeratesInListOrderAndStopsWhenTheHandlerSaysSo) {
+  HidapiController controller(ui_, Options());
+  const std::vector<HidDeviceInfo> listed = EnumerateAll(controller);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[1].Path, "/dev/hidraw3");
+  EXPECT_EQ(listed[1].Attributes.VendorID, 0x057E);
+  EXPECT_EQ(listed[1].Attributes.ProductID, 0x0306);
+
+  std::vector<int> seen;
+  controller.Enumerate([&](const HidDeviceInfo&, int index) {
+    seen.push_back(index);
+    return index < 1;
+  });
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
+
+TEST_F(FakeDevices, ChecksADeviceOutOnceUntilItIsGivenBack) {
+  HidapiController controller(ui_, Options());
+  EXPECT_EQ(controller.CheckOutByIndex(0), nullptr);  // no list before the first Enumerate
+  EnumerateAll(controller);
+
+  std::unique_ptr<HidDevice> remote = controller.CheckOutByIndex(1);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->Info().Path, "/dev/hidraw3");
+  EXPECT_EQ(controller.CheckOutByIndex(1), nullptr);
+  EnumerateAll(controller);  // still plugged in: offered again, still checked out
+  EXPECT_EQ(controller.CheckOutByIndex(1), nullptr);
+  EXPECT_NE(controller.CheckOutByIndex(0), nullptr);
+  remote.reset();
+  EXPECT_NE(controller.CheckOutByIndex(1), nullptr);
+  EXPECT_EQ(controller.CheckOutByIndex(3), nullptr);
+}
+
+TEST_F(FakeDevices, GivesEachDevicesReportLengthsFromItsDescriptorAndKeepsThem) {
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto keyboard = controller.CheckOutByIndex(0);
+  const auto remote = controller.CheckOutByIndex(1);
+  const auto unknown = controller.CheckOutByIndex(2);
+
+  EXPECT_EQ(remote->GetCaps().InputReportByteLength, 22);
+  EXPECT_EQ(remote->GetCaps().OutputReportByteLength, 22);
+  EXPECT_EQ(keyboard->GetCaps().InputReportByteLength, 9);
+  EXPECT_EQ(keyboard->GetCaps().OutputReportByteLength, 2);
+  // No descriptor anywhere: zero lengths, asked again next time.
+  EXPECT_EQ(unknown->GetCaps().InputReportByteLength, 0);
+  EXPECT_EQ(unknown->GetCaps().OutputReportByteLength, 0);
+
+  test::WriteSysfsDescriptor(dir_.Path(), "hidraw3", test::BootKeyboardReportDescriptor());
+  test::WriteSysfsDescriptor(dir_.Path(), "hidraw1", test::RemoteReportDescriptor());
+  EXPECT_EQ(remote->GetCaps().InputReportByteLength, 22);   // kept from the first call
+  EXPECT_EQ(unknown->GetCaps().InputReportByteLength, 22);  // read now
+}
+
+TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto remote = controller.CheckOutByIndex(1);
+  const auto unknown = controller.CheckOutByIndex(2);
+  std::vector<std::uint8_t> report(22, 0x00);
+  std::size_t written = 99;
+
+  // Report 0x00 is not the Remote's; nothing is opened.
+  EXPECT_FALSE(remote->WriteFile(report, written));
+  EXPECT_EQ(written, 0u);
+  // A declared report, but the node is gone.
+  report[0] = 0x11;
+  written = 99;
+  EXPECT_FALSE(remote->WriteFile(report, written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(remote->OpenFile());
+  // No descriptor, so nothing to check against.
+  written = 99;
+  EXPECT_FALSE(unknown->WriteFile(report, written));
+  EXPECT_EQ(written, 0u);
+}
+
+TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
+  // An ordinary file where a node would be: it opens, but is no hidraw device (which
+  // hidapi 0.13.1 itself would crash on).
+  const std::filesystem::path fakeNode = dir_.Path() / "hidraw5";
+  std::ofstream(fakeNode) << "not a device";
+  devices_.push_back({{0x057E, 0x0306}, fakeNode.string()});
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto gone = controller.CheckOutByIndex(1);
+  const auto notHidraw = controller.CheckOutByIndex(3);
+
+  try {
+    gone->OpenReader();
+    ADD_FAILURE() << "a missing node opened";
+  } catch (const HidError& error) {
+    EXPECT_EQ(error.what(), ReaderOpenErrorText(gone->Info(), ENOENT));
+  }
+  try {
+    notHidraw->OpenReader();
+    ADD_FAILURE() << "an ordinary file opened as a HID device";
+  } catch (const HidError& error) {
+    EXPECT_EQ(error.what(), ReaderOpenErrorText(notHidraw->Info(), ENOTTY));
+  }
+  // Nor does it take writes: the Remote's report 0x11 passes the check, the open fails.
+  std::vector<std::uint8_t> leds(22, 0x00);
+  leds[0] = 0x11;
+  std::size_t written = 99;
+  EXPECT_FALSE(notHidraw->WriteFile(leds, written));
+  EXPECT_EQ(written, 0u);
+}
+
+// A node the user may not open gives the message that says how to grant access. Runs in a
+// child process, which as root gives up its rights first; the exit code tells what failed.
+[[noreturn]] void OpenAForbiddenNode(const std::filesystem::path& sysfsRoot) {
+  const std::filesystem::path node = sysfsRoot / "hidraw6";
+  std::ofstream(node) << "root only";
+  std::filesystem::permissions(node, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(sysfsRoot, std::filesystem::perms::all);
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    std::_Exit(10);
+  }
+  test::FakeUiThread ui;
+  const HidDeviceInfo info{{0x057E, 0x0306}, node.string()};
+  HidapiController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }});
+  controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
+  const auto device = controller.CheckOutByIndex(0);
+  try {
+    device->OpenReader();
+  } catch (const HidError& error) {
+    std::_Exit(error.what() == ReaderOpenErrorText(info, EACCES) ? 0 : 2);
+  }
+  std::_Exit(1);
+}
+
+TEST(HidapiControllerDeathTest, AForbiddenNodeGivesTheAccessMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  EXPECT_EXIT(OpenAForbiddenNode(dir.Path()), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FakeDevices, DevicesOutlivingTheirControllerOpenNothing) {
+  std::unique_ptr<HidDevice> remote;
+  {
+    HidapiController controller(ui_, Options());
+    EnumerateAll(controller);
+    remote = controller.CheckOutByIndex(1);
+  }
+  EXPECT_FALSE(remote->OpenFile());
+  EXPECT_THROW(remote->OpenReader(), HidError);
+  EXPECT_EQ(remote->GetCaps().OutputReportByteLength, 22);
+}
+
+TEST(HidapiController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
+  test::FakeUiThread ui;
+  int changes = 0;
+  {
+    HidapiController controller(ui);
+    controller.SetOnDeviceChange([&] { ++changes; });
+  }
+  EXPECT_EQ(ui.Drain(), 1);  // the first notice ran, and found the controller gone
+  EXPECT_EQ(changes, 0);
+}
+
+// With no descriptor left for the monitor's netlink socket, no udev monitor can be had: the
+// first notice still comes and the list can be built once. Runs in a child process, whose
+// descriptor limit it lowers; the exit code tells what went wrong.
+void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& changes, bool& enumerated) {
+  controller.SetOnDeviceChange([&] {
+    ++changes;
+    controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
+    enumerated = true;
+  });
+  ui.Drain();
+}
+
+[[noreturn]] void RunWithoutFreeDescriptors() {
+  {
+    // Once over with descriptors to spare: UBSan checks the dynamic type of an object on its
+    // first use through a pipe of its own, which it could not open later.
+    test::FakeUiThread ui;
+    HidapiController controller(ui);
+    int changes = 0;
+    bool enumerated = false;
+    BuildAndRun(ui, controller, changes, enumerated);
+  }
+  const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (lowestFree < 0) {
+    std::_Exit(10);
+  }
+  ::close(lowestFree);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    std::_Exit(11);
+  }
+  test::FakeUiThread ui;
+  HidapiController controller(ui);
+  int changes = 0;
+  bool enumerated = false;
+  BuildAndRun(ui, controller, changes, enumerated);
+  if (controller.WatchesDeviceChanges()) {
+    std::_Exit(1);
+  }
+  if (controller.DeviceWatchProblem().empty()) {
+    std::_Exit(2);
+  }
+  if (changes != 1 || !enumerated) {
+    std::_Exit(3);
+  }
+  std::_Exit(0);
+}
+
+TEST(HidapiControllerDeathTest, WithoutAUdevMonitorTheFirstNoticeStillComes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunWithoutFreeDescriptors(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace wq::platform

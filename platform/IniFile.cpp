@@ -148,10 +148,12 @@ template <typename Visit>
 void ForEachLine(std::string_view text, Visit&& visit) {
   std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
+    std::size_t end = pos;
+    while (end < text.size() && !IsLineBreak(text[end])) {
+      ++end;
+    }
     std::size_t next = 0;
-    if (end == std::string_view::npos) {
-      end = text.size();
+    if (end == text.size()) {
       next = end;
     } else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       next = end + 2;

@@ -368,6 +368,9 @@ void SyncDirectoryOf(const std::string& target) {
 
 // Replaces the file at `fileName` with `bytes` as a whole, or leaves it as it was.
 void ReplaceFile(const std::string& fileName, std::string_view bytes) {
+  if (fileName.empty()) {
+    Fail(fileName, "no file name was given");  // never fall back to the working directory
+  }
   // Through a symbolic link the file it names is replaced; the link stays.
   std::string target = fileName;
   struct stat linkStat {};

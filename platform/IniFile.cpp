@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -441,7 +442,13 @@ EIniFileException::EIniFileException(const std::string& fileName, std::string re
     : std::runtime_error(fileName + " に書き込めません"), reason_(std::move(reason)) {}
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  readFailed_ = !ReadWholeFile(fileName_, text_);
+  try {
+    readFailed_ = !ReadWholeFile(fileName_, text_);
+  } catch (const std::bad_alloc&) {
+    // A file too large to hold reads as empty, and is never overwritten.
+    text_ = std::string();
+    readFailed_ = true;
+  }
 }
 
 TIniFile::~TIniFile() {

@@ -1,0 +1,80 @@
+#include "settings/SettingsLocation.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "settings/ExecutablePath.h"
+
+namespace wq::settings {
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string HomeFolder() {
+  std::string home = EnvironmentValue("HOME");
+  if (!home.empty()) {
+    return home;
+  }
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
+    home = found->pw_dir;
+  }
+  return home;
+}
+
+}  // namespace
+
+std::filesystem::path ChooseSettingsPath(const SettingsLocationFacts& facts) {
+  const bool portable =
+      !facts.executableDir.empty() && (facts.fileBesideExecutable || facts.executableDirWritable);
+  if (portable) {
+    return facts.executableDir / kSettingsFileName;
+  }
+  // A relative $XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+  std::filesystem::path configHome;
+  if (!facts.xdgConfigHome.empty() && std::filesystem::path(facts.xdgConfigHome).is_absolute()) {
+    configHome = facts.xdgConfigHome;
+  } else if (!facts.home.empty()) {
+    configHome = std::filesystem::path(facts.home) / ".config";
+  }
+  if (!configHome.empty()) {
+    return configHome / kConfigFolderName / kSettingsFileName;
+  }
+  // No folder of the user is known: stay beside the executable, where a save reports
+  // plainly that it cannot write.
+  if (!facts.executableDir.empty()) {
+    return facts.executableDir / kSettingsFileName;
+  }
+  return {};
+}
+
+SettingsLocationFacts SettingsLocationFactsFor(const std::filesystem::path& executablePath,
+                                               std::string xdgConfigHome, std::string home) {
+  SettingsLocationFacts facts;
+  facts.executableDir = executablePath.parent_path();
+  if (!facts.executableDir.empty()) {
+    std::error_code error;
+    facts.fileBesideExecutable = std::filesystem::exists(facts.executableDir / kSettingsFileName, error);
+    facts.executableDirWritable = ::access(facts.executableDir.c_str(), W_OK) == 0;
+  }
+  facts.xdgConfigHome = std::move(xdgConfigHome);
+  facts.home = std::move(home);
+  return facts;
+}
+
+std::filesystem::path SettingsFilePath() {
+  return ChooseSettingsPath(
+      SettingsLocationFactsFor(ExecutablePath(), EnvironmentValue("XDG_CONFIG_HOME"), HomeFolder()));
+}
+
+}  // namespace wq::settings

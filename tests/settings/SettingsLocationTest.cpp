@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/ExecutablePath.h"
+#include "settings/SettingsLocation.h"
+#include "tests/inifile/TempDir.h"
+
+namespace wq::settings {
+namespace {
+
+using tempfiles::TempDir;
+using tempfiles::WriteBytes;
+
+struct LocationCase {
+  const char* what;
+  SettingsLocationFacts facts;
+  std::string expected;
+};
+
+class ChooseSettingsPathTest : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(ChooseSettingsPathTest, PicksThePortableOrThePerUserFile) {
+  EXPECT_EQ(ChooseSettingsPath(GetParam().facts).string(), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChooseSettingsPathTest,
+    ::testing::Values(
+        LocationCase{"writable executable directory", {"/opt/wq", false, true, "/x", "/home/u"},
+                     "/opt/wq/WiiQuibo_MK.ini"},
+        LocationCase{"file already beside the executable", {"/usr/bin", true, false, "/x", "/home/u"},
+                     "/usr/bin/WiiQuibo_MK.ini"},
+        LocationCase{"installed system-wide", {"/usr/bin", false, false, "/x/conf", "/home/u"},
+                     "/x/conf/WiiQuibo/WiiQuibo_MK.ini"},
+        LocationCase{"no XDG_CONFIG_HOME", {"/usr/bin", false, false, "", "/home/u"},
+                     "/home/u/.config/WiiQuibo/WiiQuibo_MK.ini"},
+        LocationCase{"relative XDG_CONFIG_HOME is ignored", {"/usr/bin", false, false, "conf", "/home/u"},
+                     "/home/u/.config/WiiQuibo/WiiQuibo_MK.ini"},
+        LocationCase{"no user folder known", {"/usr/bin", false, false, "", ""}, "/usr/bin/WiiQuibo_MK.ini"},
+        LocationCase{"executable unknown", {"", false, false, "", "/home/u"},
+                     "/home/u/.config/WiiQuibo/WiiQuibo_MK.ini"},
+        LocationCase{"nothing known", {"", false, false, "", ""}, ""}));
+
+TEST(SettingsLocation, FactsComeFromTheFileSystem) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "portable");
+  WriteBytes(dir / "portable" / "wiiquibo", "");
+
+  const SettingsLocationFacts writable =
+      SettingsLocationFactsFor(dir / "portable" / "wiiquibo", "/xdg", "/home/u");
+  EXPECT_EQ(writable.executableDir, dir / "portable");
+  EXPECT_TRUE(writable.executableDirWritable);
+  EXPECT_FALSE(writable.fileBesideExecutable);
+  EXPECT_EQ(writable.xdgConfigHome, "/xdg");
+  EXPECT_EQ(writable.home, "/home/u");
+  EXPECT_EQ(ChooseSettingsPath(writable), dir / "portable" / "WiiQuibo_MK.ini");
+
+  WriteBytes(dir / "portable" / "WiiQuibo_MK.ini", "");
+  EXPECT_TRUE(SettingsLocationFactsFor(dir / "portable" / "wiiquibo", "", "").fileBesideExecutable);
+
+  // A directory that cannot be written, for root too: one that does not exist.
+  const SettingsLocationFacts gone = SettingsLocationFactsFor(dir / "gone" / "wiiquibo", "", "/home/u");
+  EXPECT_FALSE(gone.executableDirWritable);
+  EXPECT_FALSE(gone.fileBesideExecutable);
+  EXPECT_EQ(ChooseSettingsPath(gone), "/home/u/.config/WiiQuibo/WiiQuibo_MK.ini");
+}
+
+TEST(SettingsLocation, ThisProcessUsesItsOwnExecutable) {
+  const std::filesystem::path executable = ExecutablePath();
+  ASSERT_TRUE(executable.is_absolute()) << executable;
+  EXPECT_EQ(executable.filename(), "settings_tests");
+  EXPECT_TRUE(std::filesystem::equivalent(executable, "/proc/self/exe"));
+  // The test program's directory is writable, so the portable place is chosen. The
+  // user's own configuration is never touched: this only works the path out.
+  EXPECT_EQ(SettingsFilePath(), executable.parent_path() / "WiiQuibo_MK.ini");
+}
+
+}  // namespace
+}  // namespace wq::settings

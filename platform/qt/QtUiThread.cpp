@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <atomic>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -64,6 +63,7 @@ class QtUiThread::Impl {
    public:
     explicit Receiver(Impl& impl) : impl_(impl) {}
     bool event(QEvent* event) override {
+      impl_.AcquireServiceEvent();
       if (event->type() == kServiceEvent) {
         impl_.Service();
         return true;
@@ -76,16 +76,27 @@ class QtUiThread::Impl {
   };
 
   // Any thread: one service event at a time is enough; Service clears the mark before it
-  // looks at the queues, so a task queued after its look gets a new event.
+  // looks at the queues, so a task queued after its look gets a new event. The event is
+  // made and posted under serviceMutex_, and the receiver takes that lock before it looks at
+  // an event: Qt's own locks are invisible to ThreadSanitizer, ours make the hand-over of
+  // the event object visible to it.
   void RequestService() {
-    if (!servicePosted_.exchange(true)) {
+    std::lock_guard lock(serviceMutex_);
+    if (!servicePosted_) {
+      servicePosted_ = true;
       QCoreApplication::postEvent(&receiver_, new QEvent(kServiceEvent));
     }
   }
 
+  // UI thread, before an event of the receiver is looked at.
+  void AcquireServiceEvent() { std::lock_guard lock(serviceMutex_); }
+
   // UI thread, from the event loop.
   void Service() {
-    servicePosted_.store(false);
+    {
+      std::lock_guard lock(serviceMutex_);
+      servicePosted_ = false;
+    }
     std::deque<std::function<void()>> tasks;
     {
       std::lock_guard lock(postedMutex_);
@@ -106,7 +117,8 @@ class QtUiThread::Impl {
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   SynchronizeQueue synchronize_;
-  std::atomic<bool> servicePosted_{false};
+  std::mutex serviceMutex_;
+  bool servicePosted_ = false;
   Receiver receiver_;  // last: destroyed first, with the events still posted to it
 };
 

@@ -1,6 +1,7 @@
 #include "platform/sim/SimRemote.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace wq::platform::sim {
@@ -30,13 +31,18 @@ constexpr std::array<DataReportRow, 11> kDataReports = {{
     {0x3F, 21, true, false},
 }};
 
+constexpr std::size_t kLongestPayload = 21;
+
 // Further input reports that carry the core buttons: status, memory data, acknowledge.
 constexpr std::array<std::uint8_t, 3> kOtherButtonReports = {0x20, 0x21, 0x22};
 
-const DataReportRow* FindDataReport(std::uint8_t id) {
-  const auto* row = std::find_if(kDataReports.begin(), kDataReports.end(),
-                                 [id](const DataReportRow& r) { return r.id == id; });
-  return row == kDataReports.end() ? nullptr : row;
+std::optional<DataReportRow> FindDataReport(std::uint8_t id) {
+  for (const DataReportRow& row : kDataReports) {
+    if (row.id == id) {
+      return row;
+    }
+  }
+  return std::nullopt;
 }
 
 // Output report byte 1, in every report: bit 0 rumble. In 0x11 bits 4-7 are LEDs 1-4;
@@ -87,23 +93,25 @@ void SimRemote::SetAccel(std::uint8_t x, std::uint8_t y, std::uint8_t z) {
 }
 
 std::vector<std::uint8_t> SimRemote::DataReport(std::uint8_t mode) const {
-  const DataReportRow* row = FindDataReport(mode);
+  const std::optional<DataReportRow> row = FindDataReport(mode);
   if (!row) {
     return {};
   }
-  std::vector<std::uint8_t> report(1 + row->payload, 0x00);
+  std::array<std::uint8_t, 1 + kLongestPayload> report{};
   report[0] = row->id;
-  std::lock_guard lock(stateMutex_);
-  if (row->buttons) {
-    // BB BB: core buttons, first byte first.
-    report[1] = buttons_[0];
-    report[2] = buttons_[1];
+  {
+    std::lock_guard lock(stateMutex_);
+    if (row->buttons) {
+      // BB BB: core buttons, first byte first.
+      report[1] = buttons_[0];
+      report[2] = buttons_[1];
+    }
+    if (row->accel) {
+      // AA AA AA: accelerometer X, Y, Z after the buttons.
+      std::copy(accel_.begin(), accel_.end(), report.begin() + 3);
+    }
   }
-  if (row->accel) {
-    // AA AA AA: accelerometer X, Y, Z after the buttons.
-    std::copy(accel_.begin(), accel_.end(), report.begin() + 3);
-  }
-  return report;
+  return {report.begin(), report.begin() + static_cast<std::ptrdiff_t>(1 + row->payload)};
 }
 
 void SimRemote::Answer(std::span<const std::uint8_t> report) {
@@ -139,7 +147,7 @@ void SimRemote::Observe(std::span<const std::uint8_t> report) {
   if (report.size() < 3) {
     return;
   }
-  const DataReportRow* row = FindDataReport(report[0]);
+  const std::optional<DataReportRow> row = FindDataReport(report[0]);
   const bool buttons =
       row ? row->buttons
           : std::find(kOtherButtonReports.begin(), kOtherButtonReports.end(), report[0]) !=

@@ -33,6 +33,9 @@ class StressHandlers : public ReportHandlers {
  public:
   void HandleButtons(const std::string&, const std::string&) override {
     ++decoded;
+    if (inStop) {
+      ++duringStop;
+    }
     if (stopped) {
       ++afterStop;
     }
@@ -40,7 +43,9 @@ class StressHandlers : public ReportHandlers {
   void HandleCrossKey(const std::string&, const std::string&) override { ++crossKeyTicks; }
 
   bool stopped = true;
+  bool inStop = false;
   int decoded = 0;
+  int duringStop = 0;  // served by Stop's wait
   int afterStop = 0;
   int crossKeyTicks = 0;
 };
@@ -142,7 +147,9 @@ TEST(LinkStress, StartStopCyclesWithReportsEveryMillisecondAndDeviceChanges) {
         form.Timer0->SetEnabled(false);
         form.SetReportMode30();  // the restore sends its mode report while the reader runs
       }
+      handlers.inStop = true;
       form.Button2Click();
+      handlers.inStop = false;
       handlers.stopped = true;
 
       ASSERT_FALSE(form.Running());
@@ -157,13 +164,16 @@ TEST(LinkStress, StartStopCyclesWithReportsEveryMillisecondAndDeviceChanges) {
     player.Stop();
   }
 
-  std::printf("started %d of %d, %d stopped by a device change, %d hand-offs, %d Remote missing\n",
-              started, kCycles, stoppedByDeviceChange, handlers.decoded, notices);
+  std::printf(
+      "started %d of %d, %d stopped by a device change, %d hand-offs (%d during Stop), "
+      "%d Remote missing\n",
+      started, kCycles, stoppedByDeviceChange, handlers.decoded, handlers.duringStop, notices);
   EXPECT_EQ(handlers.afterStop, 0);
   EXPECT_EQ(closes, 0);
   EXPECT_GT(started, kCycles / 2);
   EXPECT_GT(stoppedByDeviceChange, 0) << "device changes hit running links";
   EXPECT_GT(handlers.decoded, kCycles) << "reports flowed";
+  EXPECT_GT(handlers.duringStop, 0) << "some Stops met a waiting hand-off";
 }
 
 }  // namespace

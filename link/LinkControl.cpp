@@ -21,6 +21,7 @@ void TWiiForm1::Button1Click() {
   if (Running_) {
     return;  // no caller starts a running link; doing nothing keeps the one reader
   }
+  JoinRetiredReaders();
   try {
     // The Remote lookup: LB_SELECTSTRING from after item 0, so item 0 is taken last.
     if (ListBox0.SelectString(0, kRemoteItemText) == platform::TListBox::LB_ERR) {
@@ -97,10 +98,32 @@ void TWiiForm1::EndReaderThread() {
     return;
   }
   ReaderThread_->Terminate();
+  if (ReaderThread_.get() == handOffReader_) {
+    // Stop from within this reader's own hand-off: waiting here would wait for ourselves.
+    // The reader ends as soon as the hand-off returns; the event loop joins it then.
+    retiredReaders_.push_back(std::move(ReaderThread_));
+    ui_.Post([this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.lock()) {
+        JoinRetiredReaders();
+      }
+    });
+    return;
+  }
   // Runs a hand-off the reader may be waiting in: a report completed just before is still
   // decoded and acted on.
   ReaderThread_->WaitFor();
   ReaderThread_.reset();
+}
+
+void TWiiForm1::JoinRetiredReaders() {
+  for (auto it = retiredReaders_.begin(); it != retiredReaders_.end();) {
+    if (it->get() == handOffReader_) {
+      ++it;
+      continue;
+    }
+    (*it)->WaitFor();
+    it = retiredReaders_.erase(it);
+  }
 }
 
 void TWiiForm1::ReaderEndedByItself() { decoded_ = DecodedState{}; }
@@ -111,7 +134,14 @@ void TWiiForm1::DecodeInputReport() {
   }
   const std::span<const std::uint8_t> buffer = ReaderThread_->InReportBuffer();
   DecodeReport(decoded_, buffer, std::min<std::size_t>(ReaderThread_->InReportLength(), buffer.size()));
-  handlers_.HandleButtons(decoded_.ReportIdText, decoded_.ButtonText);
+  handOffReader_ = ReaderThread_.get();
+  try {
+    handlers_.HandleButtons(decoded_.ReportIdText, decoded_.ButtonText);
+  } catch (...) {
+    handOffReader_ = nullptr;
+    throw;
+  }
+  handOffReader_ = nullptr;
 }
 
 void TWiiForm1::Timer1Timer() { handlers_.HandleCrossKey(decoded_.ReportIdText, decoded_.ButtonText); }

@@ -42,6 +42,7 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
 
 TWiiForm1::~TWiiForm1() {
   Button2Click();
+  JoinRetiredReaders();
   HidCtl_->SetOnDeviceChange({});
 }
 

@@ -112,8 +112,10 @@ class TWiiForm1 {
   // The device at ListBox0's selected item; null when nothing is selected or its entry holds
   // no device.
   platform::HidDevice* SelectedDevice() const;
-  // Ends a reader thread and frees it, serving its hand-off meanwhile.
+  // Ends the reader thread and frees it, serving its hand-off meanwhile.
   void EndReaderThread();
+  // Joins the readers stopped from within their own hand-off whose hand-off has returned.
+  void JoinRetiredReaders();
   void SendOutputReport(std::uint8_t reportId, std::uint8_t byte1, std::uint8_t byte2);
   void RemoteMissing();
 
@@ -130,8 +132,15 @@ class TWiiForm1 {
   std::array<std::uint8_t, kOutReportBufferSize> OutReportBuffer_{};
   std::uint32_t OutReportCounter_ = 0;
   DecodedState decoded_;
-  // Last: ended before anything it reaches through the hand-off goes away.
+  // Last: ended before anything they reach through the hand-off goes away.
   std::unique_ptr<TDevInThread> ReaderThread_;
+  // The reader whose hand-off runs now, if any.
+  const TDevInThread* handOffReader_ = nullptr;
+  // Readers stopped from within their own hand-off (HandleButtons called Stop): such a
+  // reader waits for that very hand-off, so it is joined from the event loop after it.
+  std::vector<std::unique_ptr<TDevInThread>> retiredReaders_;
+  // Tells tasks posted to the event loop whether the window still exists.
+  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace wq::link

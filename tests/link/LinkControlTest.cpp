@@ -91,6 +91,21 @@ TEST_F(LinkControlTest, StopWhileAHandOffWaitsDecodesItThenEndsWithoutCancel) {
   EXPECT_TRUE(handlers.crossKeys.empty());
 }
 
+TEST_F(LinkControlTest, StopFromWithinAHandOffDoesNotWaitForItself) {
+  form->Button1Click();
+  handlers.onButtons = [&] { form->Button2Click(); };
+  Decode({0x30, 0x00, 0x08});  // the event loop then joins the reader
+  EXPECT_FALSE(form->Running());
+  EXPECT_EQ(form->ReaderThread(), nullptr);
+  EXPECT_EQ(remote->OpenReaders(), 0);
+
+  handlers.onButtons = nullptr;
+  form->Button1Click();
+  EXPECT_TRUE(form->Running());
+  Decode({0x30, 0x00, 0x04});
+  EXPECT_EQ(handlers.buttons, (std::vector<std::string>{"30:0008", "30:0004"}));
+}
+
 // M3: a report that is no longer live does not keep acting.
 TEST_F(LinkControlTest, StopDropsTheLastReportSoANewStartDoesNotActOnIt) {
   form->Button1Click();

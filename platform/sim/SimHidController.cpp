@@ -32,8 +32,8 @@ void SimHidController::Enumerate(
     const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
   const auto devices = PluggedDevices();
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    const SimDeviceSpec& spec = devices[i]->Spec();
-    if (!handler(HidDeviceInfo{spec.Attributes, spec.Path}, static_cast<int>(i))) {
+    const SimDeviceProfile& profile = devices[i]->Profile();
+    if (!handler(HidDeviceInfo{profile.Attributes, profile.Path}, static_cast<int>(i))) {
       return;
     }
   }

@@ -89,7 +89,7 @@ class SimHidDevice::Handle : public HidDevice {
   Handle(std::shared_ptr<SimHidDevice> device, std::uint64_t generation)
       : device_(std::move(device)),
         generation_(generation),
-        info_{device_->spec_.Attributes, device_->spec_.Path} {}
+        info_{device_->profile_.Attributes, device_->profile_.Path} {}
 
   ~Handle() override {
     CloseFile();
@@ -105,7 +105,7 @@ class SimHidDevice::Handle : public HidDevice {
   const HidDeviceInfo& Info() const override { return info_; }
 
   // Known from the moment of check-out, as the HID stack keeps them.
-  HidCaps GetCaps() override { return device_->spec_.Caps; }
+  HidCaps GetCaps() override { return device_->profile_.Caps; }
 
   bool OpenFile() override {
     std::lock_guard lock(device_->mutex_);
@@ -165,7 +165,7 @@ class SimHidDevice::Handle : public HidDevice {
   bool open_ = false;
 };
 
-SimHidDevice::SimHidDevice(SimDeviceSpec spec) : spec_(std::move(spec)) {}
+SimHidDevice::SimHidDevice(SimDeviceProfile profile) : profile_(std::move(profile)) {}
 
 SimHidDevice::~SimHidDevice() = default;
 

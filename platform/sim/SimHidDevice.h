@@ -15,7 +15,7 @@
 namespace wq::platform::sim {
 
 // What a simulated HID device shows before it is opened.
-struct SimDeviceSpec {
+struct SimDeviceProfile {
   HidAttributes Attributes;
   std::string Path;  // the device node it stands for ("/dev/hidraw3")
   HidCaps Caps;
@@ -34,12 +34,12 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
  public:
   static constexpr std::size_t kInputBufferReports = 64;
 
-  explicit SimHidDevice(SimDeviceSpec spec);
+  explicit SimHidDevice(SimDeviceProfile profile);
   virtual ~SimHidDevice();
   SimHidDevice(const SimHidDevice&) = delete;
   SimHidDevice& operator=(const SimHidDevice&) = delete;
 
-  const SimDeviceSpec& Spec() const { return spec_; }
+  const SimDeviceProfile& Profile() const { return profile_; }
 
   // The device sends an input report (report ID first) to every open reader.
   void Deliver(std::vector<std::uint8_t> report);
@@ -86,7 +86,7 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   // For the controller; whether the state changed.
   bool SetPlugged(bool plugged);
 
-  const SimDeviceSpec spec_;
+  const SimDeviceProfile profile_;
 
   mutable std::mutex mutex_;
   std::condition_variable readable_;

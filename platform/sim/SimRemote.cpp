@@ -57,7 +57,7 @@ constexpr std::uint8_t kButtonBits = 0x9F;
 }  // namespace
 
 SimRemote::SimRemote(std::string path)
-    : SimHidDevice(SimDeviceSpec{{kVendorId, kProductId},
+    : SimHidDevice(SimDeviceProfile{{kVendorId, kProductId},
                                  std::move(path),
                                  {kReportByteLength, kReportByteLength}}) {}
 

@@ -36,7 +36,7 @@ TEST_P(RemoteLookup, ListsEveryDeviceAndSelectsTheRemoteAsLbSelectStringDoes) {
   ASSERT_EQ(form->DeviceCount(), static_cast<int>(devices.size()));
   for (int i = 0; i < form->DeviceCount(); ++i) {
     ASSERT_NE(form->DeviceAt(i), nullptr);
-    EXPECT_EQ(form->DeviceAt(i)->Info().Path, devices[static_cast<std::size_t>(i)]->Spec().Path);
+    EXPECT_EQ(form->DeviceAt(i)->Info().Path, devices[static_cast<std::size_t>(i)]->Profile().Path);
   }
 
   form->Button1Click();

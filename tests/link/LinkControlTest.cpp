@@ -106,7 +106,7 @@ TEST_F(LinkControlTest, StopFromWithinAHandOffDoesNotWaitForItself) {
   EXPECT_EQ(handlers.buttons, (std::vector<std::string>{"30:0008", "30:0004"}));
 }
 
-// M3: a report that is no longer live does not keep acting.
+// A report that is no longer live does not keep acting.
 TEST_F(LinkControlTest, StopDropsTheLastReportSoANewStartDoesNotActOnIt) {
   form->Button1Click();
   Decode({0x30, 0x01, 0x00});  // left held when the link stops
@@ -255,7 +255,7 @@ TEST_F(LinkTest, DeviceWithoutOutputReportsGetsNoCounterWrite) {
   EXPECT_TRUE(remoteWithoutOutput->Writes().empty());
 }
 
-// M8: a Remote that is listed but cannot be read is a visible failure, not a silent one.
+// A Remote that is listed but cannot be read is a visible failure, not a silent one.
 TEST_F(LinkControlTest, UnreadableRemoteFailsVisiblyAndTheLinkStaysStopped) {
   remote->RefuseReaders("Permission denied");
   form->Button1Click();

@@ -21,7 +21,7 @@ namespace wq::link::test {
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
 using platform::sim::ManualUiThread;
-using platform::sim::SimDeviceSpec;
+using platform::sim::SimDeviceProfile;
 using platform::sim::SimHidController;
 using platform::sim::SimHidDevice;
 using platform::sim::SimRemote;
@@ -46,7 +46,7 @@ class RecordingHandlers : public ReportHandlers {
 
 inline std::shared_ptr<SimHidDevice> MakeDevice(std::uint16_t vendor, std::uint16_t product,
                                                 std::string path, platform::HidCaps caps) {
-  return std::make_shared<SimHidDevice>(SimDeviceSpec{{vendor, product}, std::move(path), caps});
+  return std::make_shared<SimHidDevice>(SimDeviceProfile{{vendor, product}, std::move(path), caps});
 }
 
 // The link window on the manual loop, over simulated devices; its reader thread is real.

@@ -123,7 +123,7 @@ TEST_F(OutputReportsTest, MotionSensorOffSendsOnlyTheLedReport) {
   EXPECT_EQ(WritesWithId(*remote, 0x11), std::vector<Bytes>{Report(0x11, 0x10, 0x00)});
 }
 
-// M4: a device change while the link runs never ends the program.
+// A device change while the link runs never ends the program.
 TEST_F(OutputReportsTest, DeviceChangeStopsTheModeToggleAndLaterSendsGoNowhere) {
   Activate();
   ui.AdvanceBy(milliseconds(20));

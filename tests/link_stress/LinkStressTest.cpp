@@ -101,9 +101,9 @@ std::string RemoteScript() {
 
 TEST(LinkStress, StartStopCyclesWithReportsEveryMillisecondAndDeviceChanges) {
   ManualUiThread ui;
-  auto mouse = std::make_shared<SimHidDevice>(SimDeviceSpec{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
+  auto mouse = std::make_shared<SimHidDevice>(SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
   auto remote = std::make_shared<SimRemote>("/dev/hidraw1");
-  auto keyboard = std::make_shared<SimHidDevice>(SimDeviceSpec{{0x04D9, 0x1702}, "/dev/hidraw2", {9, 2}});
+  auto keyboard = std::make_shared<SimHidDevice>(SimDeviceProfile{{0x04D9, 0x1702}, "/dev/hidraw2", {9, 2}});
   auto controllerOwned = std::make_unique<SimHidController>(
       ui, std::vector<std::shared_ptr<SimHidDevice>>{mouse, remote});
   SimHidController& controller = *controllerOwned;

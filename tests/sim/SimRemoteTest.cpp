@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
 
 std::shared_ptr<SimHidDevice> Mouse() {
-  return std::make_shared<SimHidDevice>(SimDeviceSpec{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
+  return std::make_shared<SimHidDevice>(SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
 }
 
 // Reads one report the way the reader thread does; empty when none came within `wait`.
@@ -72,7 +72,7 @@ TEST_F(SimControllerTest, NotifiesOnceTheLoopRunsAndOnEveryPlugOrUnplug) {
   EXPECT_EQ(Enumerated(), (std::vector<std::string>{"/dev/hidraw0"}));
 
   controller.Plug(remote);
-  auto keyboard = std::make_shared<SimHidDevice>(SimDeviceSpec{{0x04D9, 0x1702}, "/dev/hidraw5", {9, 2}});
+  auto keyboard = std::make_shared<SimHidDevice>(SimDeviceProfile{{0x04D9, 0x1702}, "/dev/hidraw5", {9, 2}});
   controller.Plug(keyboard);  // a newcomer joins at the end
   ui.RunPending();
   EXPECT_EQ(changes, 4);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <thread>
+
+#include "platform/Hid.h"
+#include "platform/UiThread.h"
+
+namespace wq::link {
+
+class TWiiForm1;
+
+// The reader thread of one run of the link: it waits for one input report at a time and
+// hands each to the UI thread (SyncDecode), blocking until the window has decoded it. It
+// touches nothing of the window but through the hand-off, and its read handle alone.
+class TDevInThread {
+ public:
+  // The wait slice: how long a read is waited for before the terminate flag is looked at
+  // again, so a Stop is noticed within about this time while no report arrives.
+  static constexpr std::chrono::milliseconds kWaitSlice{100};
+  // Holds a whole input report of the Remote (22 bytes) with room to spare; no read asks for
+  // more.
+  static constexpr std::size_t kInReportBufferSize = 256;
+
+  // UI thread. Starts reading at once with reads of `inputReportByteLength` bytes (the
+  // device's input report length, report ID included, as the UI thread read it).
+  TDevInThread(std::unique_ptr<platform::HidReader> Device, std::uint16_t inputReportByteLength,
+               platform::UiThread& ui, TWiiForm1& form);
+  // UI thread: ends the thread as Terminate and WaitFor do, if that has not happened.
+  ~TDevInThread();
+  TDevInThread(const TDevInThread&) = delete;
+  TDevInThread& operator=(const TDevInThread&) = delete;
+
+  // Any thread: asks the thread to end; it notices after its current wait slice.
+  void Terminate() { terminated_.store(true); }
+  bool Terminated() const { return terminated_.load(); }
+
+  // UI thread: waits until the thread has ended, running any hand-off it waits for
+  // meanwhile (so it is never left blocked in one), then joins it.
+  void WaitFor();
+  // Any thread: whether Execute has returned.
+  bool Finished() const { return finished_.load(); }
+
+  // UI thread, during a hand-off only: the report just read (byte 0 the report ID) and the
+  // number of bytes the read delivered (0 for a failed read).
+  std::span<const std::uint8_t> InReportBuffer() const { return InReportBuffer_; }
+  std::uint32_t InReportLength() const { return InReportLength_; }
+
+ private:
+  void Execute();
+  void SyncDecode();
+
+  std::unique_ptr<platform::HidReader> Device_;  // reader thread only, closed there
+  const std::size_t readLength_;
+  platform::UiThread& ui_;
+  TWiiForm1& form_;
+
+  // Written by the reader only before a hand-off, read by the UI thread only during it.
+  std::array<std::uint8_t, kInReportBufferSize> InReportBuffer_{};
+  std::uint32_t InReportLength_ = 0;
+
+  std::atomic<bool> terminated_{false};
+  std::atomic<bool> finished_{false};
+  std::thread thread_;  // last: Execute starts once the rest is set up
+};
+
+}  // namespace wq::link

@@ -1,0 +1,178 @@
+// Start and Stop of the link, the reader's hand-off, and the link's two timers.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "link/WiiWindow1.h"
+#include "platform/IntegerText.h"
+
+namespace wq::link {
+
+void TWiiForm1::RemoteMissing() {
+  if (hooks_.MessageBeep) {
+    hooks_.MessageBeep();
+  }
+  if (hooks_.ShowMessage) {
+    hooks_.ShowMessage(std::string(kRemoteMissingMessage));
+  }
+}
+
+void TWiiForm1::Button1Click() {
+  if (Running_) {
+    return;  // no caller starts a running link; doing nothing keeps the one reader
+  }
+  JoinRetiredReaders();
+  try {
+    // The Remote lookup: LB_SELECTSTRING from after item 0, so item 0 is taken last.
+    if (ListBox0.SelectString(0, kRemoteItemText) == platform::TListBox::LB_ERR) {
+      RemoteMissing();
+      return;
+    }
+    platform::HidDevice* device = SelectedDevice();
+    if (!device) {
+      // Its item is listed but no device could be checked out for it.
+      RemoteMissing();
+      return;
+    }
+    if (!TakeReportSizes()) {
+      return;  // the main window is closing
+    }
+
+    std::unique_ptr<platform::HidReader> reader;
+    try {
+      reader = device->OpenReader();
+    } catch (const platform::HidError& error) {
+      // Listed but not readable (on Linux mostly the access rights of its hidraw node): say
+      // so, and stay stopped.
+      if (hooks_.MessageBeep) {
+        hooks_.MessageBeep();
+      }
+      if (hooks_.ShowMessage) {
+        hooks_.ShowMessage(error.what());
+      }
+      return;
+    }
+
+    Timer1->SetEnabled(true);
+    ReaderThread_ = std::make_unique<TDevInThread>(
+        std::move(reader), device->GetCaps().InputReportByteLength, ui_, *this);
+
+    if (OutReportSize_ > 0) {
+      OutReportCounter_ = 0;
+      const std::int32_t value = platform::StrToIntDef(Edit0.Text(), kDefaultTimer2Interval);
+      // Edit0Change keeps Edit0 empty or positive; anything else falls back as well.
+      const std::uint32_t interval = value > 0 ? static_cast<std::uint32_t>(value) : kDefaultTimer2Interval;
+      Timer2->SetInterval(interval);
+      Edit0.SetText(std::to_string(interval));
+      Timer2->SetEnabled(true);
+    }
+    Running_ = true;
+  } catch (...) {
+    // Whatever this Start set going is undone before the main window closes.
+    Timer2->SetEnabled(false);
+    EndReaderThread();
+    Timer1->SetEnabled(false);
+    if (hooks_.CloseMainForm) {
+      hooks_.CloseMainForm();
+    }
+  }
+}
+
+void TWiiForm1::Button2Click() {
+  if (!Running_) {
+    return;
+  }
+  Running_ = false;
+  Timer2->SetEnabled(false);
+  // The mode toggle stops with the link: its reports have no device after a rebuild.
+  Timer0->SetEnabled(false);
+  EndReaderThread();
+  Timer1->SetEnabled(false);
+  // No report of this run may still steer the cursor or press keys, now or after a new
+  // Start.
+  decoded_ = DecodedState{};
+}
+
+void TWiiForm1::EndReaderThread() {
+  if (!ReaderThread_) {
+    return;
+  }
+  ReaderThread_->Terminate();
+  if (ReaderThread_.get() == handOffReader_) {
+    // Stop from within this reader's own hand-off: waiting here would wait for ourselves.
+    // The reader ends as soon as the hand-off returns; the event loop joins it then.
+    retiredReaders_.push_back(std::move(ReaderThread_));
+    ui_.Post([this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.lock()) {
+        JoinRetiredReaders();
+      }
+    });
+    return;
+  }
+  // Runs a hand-off the reader may be waiting in: a report completed just before is still
+  // decoded and acted on.
+  ReaderThread_->WaitFor();
+  ReaderThread_.reset();
+}
+
+void TWiiForm1::JoinRetiredReaders() {
+  for (auto it = retiredReaders_.begin(); it != retiredReaders_.end();) {
+    if (it->get() == handOffReader_) {
+      ++it;
+      continue;
+    }
+    (*it)->WaitFor();
+    it = retiredReaders_.erase(it);
+  }
+}
+
+void TWiiForm1::ReaderEndedByItself() { decoded_ = DecodedState{}; }
+
+void TWiiForm1::DecodeInputReport() {
+  if (!ReaderThread_) {
+    return;
+  }
+  const std::span<const std::uint8_t> buffer = ReaderThread_->InReportBuffer();
+  DecodeReport(decoded_, buffer, std::min<std::size_t>(ReaderThread_->InReportLength(), buffer.size()));
+  handOffReader_ = ReaderThread_.get();
+  try {
+    handlers_.HandleButtons(decoded_.ReportIdText, decoded_.ButtonText);
+  } catch (...) {
+    handOffReader_ = nullptr;
+    throw;
+  }
+  handOffReader_ = nullptr;
+}
+
+void TWiiForm1::Timer1Timer() { handlers_.HandleCrossKey(decoded_.ReportIdText, decoded_.ButtonText); }
+
+void TWiiForm1::Timer2Timer() {
+  // 00 CC CC CC CC 00 ...: report ID 0x00, then the counter, least significant byte first.
+  for (std::size_t i = 0; i < 4; ++i) {
+    OutReportBuffer_[1 + i] = static_cast<std::uint8_t>(OutReportCounter_ >> (8 * i));
+  }
+  ++OutReportCounter_;
+  try {
+    platform::HidDevice* device = SelectedDevice();
+    if (!device) {
+      return;  // nothing selected: nothing to write to
+    }
+    // The device's output report length, but never beyond the buffer.
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<std::size_t>(OutReportSize_) + 1, OutReportBuffer_.size());
+    std::size_t written = 0;
+    device->WriteFile(std::span<const std::uint8_t>(OutReportBuffer_.data(), length), written);
+  } catch (...) {
+    if (hooks_.CloseMainForm) {
+      hooks_.CloseMainForm();
+    }
+  }
+}
+
+void TWiiForm1::Edit0Change() {
+  if (platform::StrToIntDef(Edit0.Text(), 0) <= 0) {
+    Edit0.SetText("");
+  }
+}
+
+}  // namespace wq::link

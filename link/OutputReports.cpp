@@ -1,0 +1,65 @@
+// Output reports 0x11 (player LEDs) and 0x12 (data reporting mode), and the mode toggle.
+#include <algorithm>
+#include <array>
+
+#include "link/LedPatterns.h"
+#include "link/WiiWindow1.h"
+
+namespace wq::link {
+
+void TWiiForm1::SendOutputReport(std::uint8_t reportId, std::uint8_t byte1, std::uint8_t byte2) {
+  // RR B1 B2 00 ...: report ID, payload, zeros up to the device's output report length.
+  std::array<std::uint8_t, kOutputReportSize> report{};
+  report[0] = reportId;
+  report[1] = byte1;
+  report[2] = byte2;
+  try {
+    platform::HidDevice* device = SelectedDevice();
+    if (!device) {
+      return;  // no device selected (the list was rebuilt): nothing to send to
+    }
+    const std::size_t length =
+        std::min<std::size_t>(device->GetCaps().OutputReportByteLength, report.size());
+    device->OpenFile();
+    std::size_t written = 0;
+    try {
+      device->WriteFile(std::span<const std::uint8_t>(report.data(), length), written);
+    } catch (...) {
+      device->CloseFile();
+      throw;
+    }
+    device->CloseFile();
+  } catch (...) {
+    if (hooks_.CloseMainForm) {
+      hooks_.CloseMainForm();
+    }
+  }
+}
+
+void TWiiForm1::SetReportMode31() {
+  // 12 00 31: no rumble, reports only on change, core buttons and accelerometer.
+  SendOutputReport(0x12, 0x00, 0x31);
+}
+
+void TWiiForm1::SetReportMode30() {
+  // 12 00 30: no rumble, reports only on change, core buttons only.
+  SendOutputReport(0x12, 0x00, 0x30);
+}
+
+void TWiiForm1::SetLedPattern(std::string pattern) {
+  // 11 LL: LEDs 1-4 in bits 4-7, rumble (bit 0) off. No caller passes a text outside the
+  // table; such a text sends all LEDs dark.
+  SendOutputReport(0x11, LedByteOf(pattern).value_or(std::uint8_t{0x00}), 0x00);
+}
+
+void TWiiForm1::Timer0Timer() {
+  if (Timer1->Tag == 0) {
+    SetReportMode31();
+    Timer1->Tag = 1;
+  } else {
+    SetReportMode30();
+    Timer1->Tag = 0;
+  }
+}
+
+}  // namespace wq::link

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/DevInThread.h"
+#include "link/InputReportDecoder.h"
+#include "link/ReportHandlers.h"
+#include "platform/Controls.h"
+#include "platform/Hid.h"
+#include "platform/Timer.h"
+#include "platform/UiThread.h"
+
+namespace wq::link {
+
+// What the link window asks of the program around it. All are called on the UI thread, each
+// as the last thing its handler does.
+struct WiiFormHooks {
+  // MessageBeep(MB_OK).
+  std::function<void()> MessageBeep;
+  // A modal message box with one OK button, captioned with the application title.
+  std::function<void(const std::string& text)> ShowMessage;
+  // Closes the main window, which writes the settings, stops the link and ends the program.
+  std::function<void()> CloseMainForm;
+};
+
+// The link window: the HID device list and the lookup of the Remote, Start and Stop of the
+// link with its reader thread and timers, decoding, and the output reports. It stays hidden;
+// its controls are shown only by a diagnostic view. Every member is for the UI thread.
+class TWiiForm1 {
+ public:
+  static constexpr std::string_view kRemoteItemText = "Vendor=057E Product=0306";
+  static constexpr std::string_view kRemoteMissingMessage =
+      "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。";
+  static constexpr std::size_t Edit0MaxLength = 4;  // what the user may type into Edit0
+  static constexpr std::uint32_t kDefaultTimer2Interval = 100;
+  static constexpr std::size_t kOutReportBufferSize = 65;
+  static constexpr std::size_t kOutputReportSize = 64;  // the buffer of each output report
+
+  // `HidCtl` posts its first device-change notice itself; the list is built when the event
+  // loop runs it.
+  TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidController> HidCtl,
+            ReportHandlers& handlers, WiiFormHooks hooks);
+  // Stops the link if it still runs (its owner should have done so, while the handlers that
+  // a last hand-off reaches still exist).
+  ~TWiiForm1();
+  TWiiForm1(const TWiiForm1&) = delete;
+  TWiiForm1& operator=(const TWiiForm1&) = delete;
+
+  // Device list.
+  void HidCtlDeviceChange();
+  bool HidCtlEnumerate(const platform::HidDeviceInfo& HidDev, int Idx);
+  void ListBox0Click();
+
+  // Link control.
+  void Button1Click();  // Start; afterwards Running() tells whether the link runs
+  void Button2Click();  // Stop; nothing when the link is not running
+  bool Running() const { return Running_; }
+  void Timer1Timer();
+  void Timer2Timer();
+  void Edit0Change();
+  // The hand-off: decodes the reader's report and passes it to HandleButtons.
+  void DecodeInputReport();
+
+  // Output reports.
+  void SetReportMode31();
+  void SetReportMode30();
+  void SetLedPattern(std::string pattern);
+  void Timer0Timer();
+
+  // Controls.
+  platform::TListBox ListBox0;
+  platform::TEdit InRepSizeEdit;
+  platform::TEdit InRepCountEdit;
+  platform::TEdit InRepSpeedEdit;
+  platform::TEdit OutRepSizeEdit;
+  platform::TEdit OutRepCountEdit;
+  platform::TEdit OutRepSpeedEdit;
+  platform::TEdit Edit0{"100"};
+  const std::unique_ptr<platform::Timer> Timer0;  // mode toggle, 10 ms
+  const std::unique_ptr<platform::Timer> Timer1;  // cross key, 10 ms; Tag holds the toggle
+  const std::unique_ptr<platform::Timer> Timer2;  // counter write, Edit0 ms
+
+  // State, for the main window and the diagnostic view.
+  const DecodedState& Decoded() const { return decoded_; }
+  std::uint16_t InReportSize() const { return InReportSize_; }
+  std::uint16_t OutReportSize() const { return OutReportSize_; }
+  std::uint32_t OutReportCounter() const { return OutReportCounter_; }
+  std::span<const std::uint8_t> OutReportBuffer() const { return OutReportBuffer_; }
+  const TDevInThread* ReaderThread() const { return ReaderThread_.get(); }
+  // Whether the device list exists (from the first device change on), its length, and its
+  // entry at `index` (null for an entry that no device could be checked out for).
+  bool HasDeviceList() const { return DeviceList_.has_value(); }
+  int DeviceCount() const;
+  platform::HidDevice* DeviceAt(int index) const;
+
+ private:
+  friend class TDevInThread;
+
+  // The reader ended without being asked to (device gone, hand-off failed).
+  void ReaderEndedByItself();
+  // ListBox0Click's work; false when it failed and the main window is closing.
+  bool TakeReportSizes();
+  // The device at ListBox0's selected item; null when nothing is selected or its entry holds
+  // no device.
+  platform::HidDevice* SelectedDevice() const;
+  // Ends the reader thread and frees it, serving its hand-off meanwhile.
+  void EndReaderThread();
+  // Joins the readers stopped from within their own hand-off whose hand-off has returned.
+  void JoinRetiredReaders();
+  void SendOutputReport(std::uint8_t reportId, std::uint8_t byte1, std::uint8_t byte2);
+  void RemoteMissing();
+
+  platform::UiThread& ui_;
+  ReportHandlers& handlers_;
+  const WiiFormHooks hooks_;
+  // Declared before the devices so that it outlives them.
+  const std::unique_ptr<platform::HidController> HidCtl_;
+  std::optional<std::vector<std::unique_ptr<platform::HidDevice>>> DeviceList_;
+
+  std::uint16_t InReportSize_ = 0;
+  std::uint16_t OutReportSize_ = 0;
+  bool Running_ = false;
+  std::array<std::uint8_t, kOutReportBufferSize> OutReportBuffer_{};
+  std::uint32_t OutReportCounter_ = 0;
+  DecodedState decoded_;
+  // Last: ended before anything they reach through the hand-off goes away.
+  std::unique_ptr<TDevInThread> ReaderThread_;
+  // The reader whose hand-off runs now, if any.
+  const TDevInThread* handOffReader_ = nullptr;
+  // Readers stopped from within their own hand-off (HandleButtons called Stop): such a
+  // reader waits for that very hand-off, so it is joined from the event loop after it.
+  std::vector<std::unique_ptr<TDevInThread>> retiredReaders_;
+  // Tells tasks posted to the event loop whether the window still exists.
+  const std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace wq::link

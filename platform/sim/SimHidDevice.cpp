@@ -1,0 +1,278 @@
+#include "platform/sim/SimHidDevice.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace wq::platform::sim {
+
+// The read handle of one reader thread.
+class SimHidDevice::Reader : public HidReader {
+ public:
+  Reader(std::shared_ptr<SimHidDevice> device, std::uint64_t generation)
+      : device_(std::move(device)) {
+    channel_.generation = generation;
+    std::lock_guard lock(device_->mutex_);
+    device_->readers_.push_back(&channel_);
+  }
+
+  ~Reader() override {
+    std::lock_guard lock(device_->mutex_);
+    auto& readers = device_->readers_;
+    readers.erase(std::remove(readers.begin(), readers.end(), &channel_), readers.end());
+  }
+
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  bool StartRead(std::span<std::uint8_t> buffer) override {
+    std::lock_guard lock(device_->mutex_);
+    if (!device_->Live(channel_.generation) || device_->readsFail_) {
+      return false;
+    }
+    buffer_ = buffer;
+    outstanding_ = true;
+    ++device_->startedReads_;
+    return true;
+  }
+
+  bool WaitForRead(std::chrono::milliseconds slice) override {
+    if (!outstanding_) {
+      return false;
+    }
+    SimHidDevice& device = *device_;
+    std::unique_lock lock(device.mutex_);
+    device.readable_.wait_for(lock, slice, [&] {
+      return device.failNextRead_ || !channel_.reports.empty() ||
+             !device.Live(channel_.generation);
+    });
+    if (device.failNextRead_) {
+      device.failNextRead_ = false;
+      Complete(0);
+    } else if (!channel_.reports.empty()) {
+      // As hidraw does, a report longer than the read is cut to the read's length.
+      const std::vector<std::uint8_t>& report = channel_.reports.front();
+      const std::size_t length = std::min(report.size(), buffer_.size());
+      std::copy_n(report.begin(), length, buffer_.begin());
+      channel_.reports.pop_front();
+      Complete(length);
+    } else if (!device.Live(channel_.generation)) {
+      Complete(0);
+    }
+    return !outstanding_;
+  }
+
+  std::size_t ReadResult() override { return result_; }
+
+  void CancelRead() override {
+    outstanding_ = false;
+    std::lock_guard lock(device_->mutex_);
+    ++device_->cancelledReads_;
+  }
+
+ private:
+  void Complete(std::size_t length) {
+    result_ = length;
+    outstanding_ = false;
+  }
+
+  const std::shared_ptr<SimHidDevice> device_;
+  ReadChannel channel_;
+  // Used by the reader thread alone.
+  std::span<std::uint8_t> buffer_;
+  bool outstanding_ = false;
+  std::size_t result_ = 0;
+};
+
+// The checked-out device, used on the UI thread.
+class SimHidDevice::Handle : public HidDevice {
+ public:
+  Handle(std::shared_ptr<SimHidDevice> device, std::uint64_t generation)
+      : device_(std::move(device)),
+        generation_(generation),
+        info_{device_->profile_.Attributes, device_->profile_.Path} {}
+
+  ~Handle() override {
+    CloseFile();
+    std::lock_guard lock(device_->mutex_);
+    if (generation_ == device_->generation_) {
+      device_->checkedOut_ = false;
+    }
+  }
+
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  const HidDeviceInfo& Info() const override { return info_; }
+
+  // Known from the moment of check-out, as the HID stack keeps them.
+  HidCaps GetCaps() override { return device_->profile_.Caps; }
+
+  bool OpenFile() override {
+    std::lock_guard lock(device_->mutex_);
+    if (!device_->Live(generation_)) {
+      return false;
+    }
+    open_ = true;
+    device_->writeHandleOpen_ = true;
+    return true;
+  }
+
+  void CloseFile() override {
+    if (!open_) {
+      return;
+    }
+    open_ = false;
+    std::lock_guard lock(device_->mutex_);
+    if (generation_ == device_->generation_) {
+      device_->writeHandleOpen_ = false;
+    }
+  }
+
+  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override {
+    written = 0;
+    if (report.empty() || (!open_ && !OpenFile())) {
+      return false;
+    }
+    {
+      std::lock_guard lock(device_->mutex_);
+      if (!device_->Live(generation_)) {
+        return false;
+      }
+      device_->writes_.emplace_back(report.begin(), report.end());
+    }
+    written = report.size();
+    device_->Answer(report);
+    return true;
+  }
+
+  std::unique_ptr<HidReader> OpenReader() override {
+    {
+      std::lock_guard lock(device_->mutex_);
+      if (!device_->readerRefusal_.empty()) {
+        throw HidError("cannot open " + info_.Path + " for reading: " + device_->readerRefusal_);
+      }
+      if (!device_->Live(generation_)) {
+        throw HidError("cannot open " + info_.Path + " for reading: the device is gone");
+      }
+    }
+    return std::make_unique<Reader>(device_, generation_);
+  }
+
+ private:
+  const std::shared_ptr<SimHidDevice> device_;
+  const std::uint64_t generation_;
+  const HidDeviceInfo info_;
+  bool open_ = false;
+};
+
+SimHidDevice::SimHidDevice(SimDeviceProfile profile) : profile_(std::move(profile)) {}
+
+SimHidDevice::~SimHidDevice() = default;
+
+void SimHidDevice::Deliver(std::vector<std::uint8_t> report) {
+  Observe(report);
+  {
+    std::lock_guard lock(mutex_);
+    bool taken = false;
+    for (ReadChannel* reader : readers_) {
+      if (Live(reader->generation) && reader->reports.size() < kInputBufferReports) {
+        reader->reports.push_back(report);
+        taken = true;
+      }
+    }
+    if (!taken) {
+      ++droppedReports_;
+    }
+  }
+  readable_.notify_all();
+}
+
+std::unique_ptr<HidDevice> SimHidDevice::CheckOut() {
+  std::lock_guard lock(mutex_);
+  if (!plugged_ || checkedOut_) {
+    return nullptr;
+  }
+  checkedOut_ = true;
+  return std::make_unique<Handle>(shared_from_this(), generation_);
+}
+
+bool SimHidDevice::SetPlugged(bool plugged) {
+  {
+    std::lock_guard lock(mutex_);
+    if (plugged == plugged_) {
+      return false;
+    }
+    plugged_ = plugged;
+    if (plugged) {
+      ++generation_;
+      checkedOut_ = false;
+      writeHandleOpen_ = false;
+    }
+  }
+  readable_.notify_all();
+  return true;
+}
+
+void SimHidDevice::RefuseReaders(std::string cause) {
+  std::lock_guard lock(mutex_);
+  readerRefusal_ = std::move(cause);
+}
+
+void SimHidDevice::SetReadsFail(bool fail) {
+  std::lock_guard lock(mutex_);
+  readsFail_ = fail;
+}
+
+void SimHidDevice::FailNextRead() {
+  {
+    std::lock_guard lock(mutex_);
+    failNextRead_ = true;
+  }
+  readable_.notify_all();
+}
+
+std::vector<std::vector<std::uint8_t>> SimHidDevice::Writes() const {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+void SimHidDevice::ClearWrites() {
+  std::lock_guard lock(mutex_);
+  writes_.clear();
+}
+
+bool SimHidDevice::Plugged() const {
+  std::lock_guard lock(mutex_);
+  return plugged_;
+}
+
+bool SimHidDevice::WriteHandleOpen() const {
+  std::lock_guard lock(mutex_);
+  return writeHandleOpen_;
+}
+
+int SimHidDevice::OpenReaders() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(readers_.size());
+}
+
+int SimHidDevice::StartedReads() const {
+  std::lock_guard lock(mutex_);
+  return startedReads_;
+}
+
+int SimHidDevice::CancelledReads() const {
+  std::lock_guard lock(mutex_);
+  return cancelledReads_;
+}
+
+int SimHidDevice::DroppedReports() const {
+  std::lock_guard lock(mutex_);
+  return droppedReports_;
+}
+
+void SimHidDevice::Answer(std::span<const std::uint8_t> /*report*/) {}
+
+void SimHidDevice::Observe(std::span<const std::uint8_t> /*report*/) {}
+
+}  // namespace wq::platform::sim

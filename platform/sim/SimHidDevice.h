@@ -1,0 +1,107 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Hid.h"
+
+namespace wq::platform::sim {
+
+// What a simulated HID device shows before it is opened.
+struct SimDeviceProfile {
+  HidAttributes Attributes;
+  std::string Path;  // the device node it stands for ("/dev/hidraw3")
+  HidCaps Caps;
+};
+
+// A simulated HID device: the input reports it sends, the output reports written to it,
+// whether it is plugged in, and faults a test can arrange. Every public member is safe to
+// call from any thread; the device is shared by its controller, its checked-out handle and
+// the readers opened on it.
+//
+// Like a hidraw node, each open read handle has an input buffer of its own that keeps up to
+// 64 reports while nobody reads (later ones are dropped until there is room); a report sent
+// while no read handle is open is lost. Unplugging makes every handle and reader opened
+// before dead for good: outstanding reads complete with an error, new reads and writes fail.
+class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
+ public:
+  static constexpr std::size_t kInputBufferReports = 64;
+
+  explicit SimHidDevice(SimDeviceProfile profile);
+  virtual ~SimHidDevice();
+  SimHidDevice(const SimHidDevice&) = delete;
+  SimHidDevice& operator=(const SimHidDevice&) = delete;
+
+  const SimDeviceProfile& Profile() const { return profile_; }
+
+  // The device sends an input report (report ID first) to every open reader.
+  void Deliver(std::vector<std::uint8_t> report);
+
+  // Reserves the device: the handle through which the program uses it, or null while it is
+  // checked out already or unplugged. Destroying the handle returns the device.
+  std::unique_ptr<HidDevice> CheckOut();
+
+  // Faults. RefuseReaders: OpenReader raises HidError naming the node and `cause` (empty
+  // text: readers open again). SetReadsFail: StartRead fails, as for a device that went
+  // away. FailNextRead: the next read to complete delivers an error (0 bytes).
+  void RefuseReaders(std::string cause);
+  void SetReadsFail(bool fail);
+  void FailNextRead();
+
+  // What happened to it.
+  std::vector<std::vector<std::uint8_t>> Writes() const;
+  void ClearWrites();
+  bool Plugged() const;
+  bool WriteHandleOpen() const;
+  int OpenReaders() const;
+  int StartedReads() const;
+  int CancelledReads() const;  // CancelRead calls
+  int DroppedReports() const;  // reports that reached no reader's buffer
+
+ protected:
+  // Called after every write the device took, on the writing thread, with no lock held.
+  virtual void Answer(std::span<const std::uint8_t> report);
+  // Called for every delivered report before it reaches the readers, with no lock held.
+  virtual void Observe(std::span<const std::uint8_t> report);
+
+ private:
+  friend class SimHidController;
+  class Handle;
+  class Reader;
+
+  struct ReadChannel {
+    std::uint64_t generation = 0;
+    std::deque<std::vector<std::uint8_t>> reports;
+  };
+
+  // Whether handles and readers opened in `generation` still reach the device. Lock held.
+  bool Live(std::uint64_t generation) const { return plugged_ && generation == generation_; }
+  // For the controller; whether the state changed.
+  bool SetPlugged(bool plugged);
+
+  const SimDeviceProfile profile_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable readable_;
+  bool plugged_ = true;
+  std::uint64_t generation_ = 1;  // one more for each plug
+  bool checkedOut_ = false;
+  bool writeHandleOpen_ = false;
+  std::vector<ReadChannel*> readers_;
+  std::vector<std::vector<std::uint8_t>> writes_;
+  std::string readerRefusal_;
+  bool readsFail_ = false;
+  bool failNextRead_ = false;
+  int startedReads_ = 0;
+  int cancelledReads_ = 0;
+  int droppedReports_ = 0;
+};
+
+}  // namespace wq::platform::sim

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimHidDevice.h"
+
+namespace wq::platform::sim {
+
+// A simulated Wii Remote (RVL-CNT-01): vendor 0x057E, product 0x0306, input and output
+// reports of 22 bytes with the report ID. It keeps the state that output reports 0x11 and
+// 0x12 set, and answers a valid 0x12 with one data report in the new mode, as the real one
+// does. It does not send reports on its own (no continuous reporting): a test or a script
+// delivers them.
+class SimRemote : public SimHidDevice {
+ public:
+  static constexpr std::uint16_t kVendorId = 0x057E;
+  static constexpr std::uint16_t kProductId = 0x0306;
+  static constexpr std::uint16_t kReportByteLength = 22;  // 21 data bytes + report ID
+  static constexpr std::uint8_t kPowerOnMode = 0x30;
+
+  explicit SimRemote(std::string path = "/dev/hidraw1");
+
+  // The player LEDs as output report 0x11 left them: bits 4-7 = LEDs 1-4.
+  std::uint8_t Leds() const;
+  // The data reporting mode (power-on 0x30) and the flags of the last valid report 0x12.
+  std::uint8_t Mode() const;
+  bool Continuous() const;
+  // The rumble bit of the last report 0x11 or 0x12.
+  bool Rumble() const;
+
+  // The core buttons and accelerometer bytes that the next answer carries. Reports that
+  // are delivered update them too.
+  void SetButtons(std::uint8_t first, std::uint8_t second);
+  void SetAccel(std::uint8_t x, std::uint8_t y, std::uint8_t z);
+
+  // The data report the Remote sends in `mode` with its present state; empty for a mode
+  // that does not exist.
+  std::vector<std::uint8_t> DataReport(std::uint8_t mode) const;
+
+ protected:
+  void Answer(std::span<const std::uint8_t> report) override;
+  void Observe(std::span<const std::uint8_t> report) override;
+
+ private:
+  mutable std::mutex stateMutex_;
+  std::uint8_t leds_ = 0;
+  std::uint8_t mode_ = kPowerOnMode;
+  bool continuous_ = false;
+  bool rumble_ = false;
+  std::array<std::uint8_t, 2> buttons_{};
+  std::array<std::uint8_t, 3> accel_{0x82, 0x82, 0x9C};  // lying flat
+};
+
+}  // namespace wq::platform::sim

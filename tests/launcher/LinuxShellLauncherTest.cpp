@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScopedEnv.h"
 #include "platform/linux/LinuxShellLauncher.h"
 
 namespace wq::test {
@@ -70,27 +71,7 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// Restores an environment variable, or the working directory, when the test ends.
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) {
-      saved_ = value;
-    }
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
+// Restores the working directory when the test ends.
 class ScopedCwd {
  public:
   explicit ScopedCwd(const fs::path& to) : saved_(fs::current_path()) { fs::current_path(to); }

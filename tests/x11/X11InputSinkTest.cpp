@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ScopedEnv.h"
 #include "platform/x11/X11InputSink.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/x11/RecordingClient.h"
@@ -227,26 +228,6 @@ std::string UnusedDisplay() {
   return ":9099";
 }
 
-// Puts an environment variable back as it was when the test ends.
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) {
-      saved_ = value;
-    }
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 std::string OpenError(const std::string& displayName) {
   try {

@@ -357,10 +357,8 @@ UniqueFd CreateTemporaryBeside(const std::string& target, mode_t mode, std::stri
 }
 
 void SyncDirectoryOf(const std::string& target) {
-  std::string directory = std::filesystem::path(target).parent_path().string();
-  if (directory.empty()) {
-    directory = ".";
-  }
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  const std::string directory = parent.empty() ? std::string(".") : parent.string();
   UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Valid()) {
     ::fsync(fd.Get());  // makes the rename itself last; a failure leaves it to the system

@@ -13,7 +13,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "platform/x11/X11InputSink.h"
 #include "tests/support/XvfbServer.h"
-#include "tests/x11/RecordingClient.h"
+#include "tests/support/RecordingClient.h"
 
 namespace wq::test {
 namespace {

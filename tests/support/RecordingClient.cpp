@@ -1,4 +1,4 @@
-#include "tests/x11/RecordingClient.h"
+#include "tests/support/RecordingClient.h"
 
 #include <X11/Xutil.h>
 #include <poll.h>

@@ -17,5 +17,6 @@ function(wq_test)
   endif()
   gtest_discover_tests(${ARG_NAME}
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/hidapi/DescriptorSource.h"
+#include "platform/hidapi/DriverInputGrab.h"
 #include "platform/hidapi/OpenErrorText.h"
 #include "platform/hidapi/OutputReportCheck.h"
 #include "platform/hidapi/SlicedReader.h"
@@ -110,7 +111,10 @@ std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
   if (!handle) {
     throw HidError(ReaderOpenErrorText(info_, error));
   }
-  return std::make_unique<SlicedReader>([handle](std::span<std::uint8_t> buffer, int milliseconds) {
+  // The kernel driver's own input devices stay silent while the program reads; the grab
+  // goes with the reader.
+  const auto grab = std::make_shared<const DriverInputGrab>(DriverEventNodes(state_->SysfsRoot, info_.Path));
+  return std::make_unique<SlicedReader>([handle, grab](std::span<std::uint8_t> buffer, int milliseconds) {
     // hid_read_timeout polls the node for up to `milliseconds`, then reads one report: the
     // report ID first, then only that report's own bytes (hidraw does not pad to the
     // longest report as Windows does). 0 when nothing came, -1 on an error or when poll

@@ -3,18 +3,24 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/WiiWindow1.h"
-
 namespace wq::link {
 
 TDevInThread::TDevInThread(std::unique_ptr<platform::HidReader> Device,
                            std::uint16_t inputReportByteLength, platform::UiThread& ui,
-                           TWiiForm1& form)
+                           ReaderEvents& owner)
     : Device_(std::move(Device)),
       readLength_(std::min<std::size_t>(inputReportByteLength, kInReportBufferSize)),
       ui_(ui),
-      form_(form) {
+      owner_(owner) {
   thread_ = std::thread(&TDevInThread::Execute, this);
+}
+
+void TDevInThread::Terminate() {
+  terminated_.store(true);
+  std::lock_guard lock(deviceMutex_);
+  if (Device_) {
+    Device_->Wake();
+  }
 }
 
 TDevInThread::~TDevInThread() {
@@ -66,13 +72,16 @@ void TDevInThread::Execute() {
   } catch (...) {
   }
   // The read handle is closed on the thread that used it.
-  Device_.reset();
+  {
+    std::lock_guard lock(deviceMutex_);
+    Device_.reset();
+  }
 
   if (!Terminated()) {
     // Ended by itself (the device went away, or a hand-off failed): the window drops the
     // last report, so nothing acts on it any more.
     try {
-      ui_.Synchronize([this] { form_.ReaderEndedByItself(); });
+      ui_.Synchronize([this] { owner_.ReaderEndedByItself(*this); });
     } catch (...) {
     }
   }
@@ -80,6 +89,6 @@ void TDevInThread::Execute() {
   ui_.Wake();
 }
 
-void TDevInThread::SyncDecode() { form_.DecodeInputReport(); }
+void TDevInThread::SyncDecode() { owner_.DecodeInputReport(*this); }
 
 }  // namespace wq::link

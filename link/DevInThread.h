@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -14,7 +15,18 @@
 
 namespace wq::link {
 
-class TWiiForm1;
+class TDevInThread;
+
+// What a reader thread tells its owner, each on the UI thread through the blocking hand-off.
+class ReaderEvents {
+ public:
+  virtual ~ReaderEvents() = default;
+  // A read completed (or failed, with InReportLength 0); `reader`'s buffer holds it until
+  // this returns. An exception ends the reader.
+  virtual void DecodeInputReport(const TDevInThread& reader) = 0;
+  // The reader ended without being asked to (device gone, hand-off failed).
+  virtual void ReaderEndedByItself(const TDevInThread& reader) = 0;
+};
 
 // The reader thread of one run of the link: it waits for one input report at a time and
 // hands each to the UI thread (SyncDecode), blocking until the window has decoded it. It
@@ -31,14 +43,15 @@ class TDevInThread {
   // UI thread. Starts reading at once with reads of `inputReportByteLength` bytes (the
   // device's input report length, report ID included, as the UI thread read it).
   TDevInThread(std::unique_ptr<platform::HidReader> Device, std::uint16_t inputReportByteLength,
-               platform::UiThread& ui, TWiiForm1& form);
+               platform::UiThread& ui, ReaderEvents& owner);
   // UI thread: ends the thread as Terminate and WaitFor do, if that has not happened.
   ~TDevInThread();
   TDevInThread(const TDevInThread&) = delete;
   TDevInThread& operator=(const TDevInThread&) = delete;
 
-  // Any thread: asks the thread to end; it notices after its current wait slice.
-  void Terminate() { terminated_.store(true); }
+  // Any thread: asks the thread to end and wakes its wait, so it ends at once when no
+  // report is in hand.
+  void Terminate();
   bool Terminated() const { return terminated_.load(); }
 
   // UI thread: waits until the thread has ended, running any hand-off it waits for
@@ -56,10 +69,12 @@ class TDevInThread {
   void Execute();
   void SyncDecode();
 
-  std::unique_ptr<platform::HidReader> Device_;  // reader thread only, closed there
+  // Reader thread only, closed there; deviceMutex_ lets Terminate wake it meanwhile.
+  std::unique_ptr<platform::HidReader> Device_;
+  std::mutex deviceMutex_;
   const std::size_t readLength_;
   platform::UiThread& ui_;
-  TWiiForm1& form_;
+  ReaderEvents& owner_;
 
   // Written by the reader only before a hand-off, read by the UI thread only during it.
   std::array<std::uint8_t, kInReportBufferSize> InReportBuffer_{};

@@ -23,8 +23,10 @@ void TWiiForm1::Button1Click() {
   }
   JoinRetiredReaders();
   try {
-    // The Remote lookup: LB_SELECTSTRING from after item 0, so item 0 is taken last.
-    if (ListBox0.SelectString(0, kRemoteItemText) == platform::TListBox::LB_ERR) {
+    // The Remote lookup: LB_SELECTSTRING from after item 0, so item 0 is taken last; a Remote
+    // Plus only when no original Remote is listed anywhere.
+    if (ListBox0.SelectString(0, kRemoteItemText) == platform::TListBox::LB_ERR &&
+        ListBox0.SelectString(0, kRemotePlusItemText) == platform::TListBox::LB_ERR) {
       RemoteMissing();
       return;
     }
@@ -55,7 +57,8 @@ void TWiiForm1::Button1Click() {
 
     Timer1->SetEnabled(true);
     ReaderThread_ = std::make_unique<TDevInThread>(
-        std::move(reader), device->GetCaps().InputReportByteLength, ui_, *this);
+        std::move(reader), device->GetCaps().InputReportByteLength, ui_,
+        static_cast<ReaderEvents&>(*this));
 
     if (OutReportSize_ > 0) {
       OutReportCounter_ = 0;
@@ -126,17 +129,23 @@ void TWiiForm1::JoinRetiredReaders() {
   }
 }
 
-void TWiiForm1::ReaderEndedByItself() { decoded_ = DecodedState{}; }
+void TWiiForm1::ReaderEndedByItself(const TDevInThread& reader) {
+  if (&reader == ReaderThread_.get()) {
+    decoded_ = DecodedState{};
+  }
+}
 
-void TWiiForm1::DecodeInputReport() {
-  if (!ReaderThread_) {
+void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
+  // Only the current run's reader is decoded: one stopped from within its own hand-off may
+  // still be winding down.
+  if (&reader != ReaderThread_.get()) {
     return;
   }
-  const std::span<const std::uint8_t> buffer = ReaderThread_->InReportBuffer();
-  DecodeReport(decoded_, buffer, std::min<std::size_t>(ReaderThread_->InReportLength(), buffer.size()));
-  handOffReader_ = ReaderThread_.get();
+  const std::span<const std::uint8_t> buffer = reader.InReportBuffer();
+  DecodeReport(decoded_, buffer, std::min<std::size_t>(reader.InReportLength(), buffer.size()));
+  handOffReader_ = &reader;
   try {
-    handlers_.HandleButtons(decoded_.ReportIdText, decoded_.ButtonText);
+    handlers_.HandleButtons(decoded_);
   } catch (...) {
     handOffReader_ = nullptr;
     throw;
@@ -144,7 +153,7 @@ void TWiiForm1::DecodeInputReport() {
   handOffReader_ = nullptr;
 }
 
-void TWiiForm1::Timer1Timer() { handlers_.HandleCrossKey(decoded_.ReportIdText, decoded_.ButtonText); }
+void TWiiForm1::Timer1Timer() { handlers_.HandleCrossKey(decoded_); }
 
 void TWiiForm1::Timer2Timer() {
   // 00 CC CC CC CC 00 ...: report ID 0x00, then the counter, least significant byte first.

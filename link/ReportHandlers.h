@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "link/InputReportDecoder.h"
 
 namespace wq::link {
 
@@ -10,9 +10,9 @@ class ReportHandlers {
  public:
   virtual ~ReportHandlers() = default;
   // Once per decoded report, while the reader thread waits.
-  virtual void HandleButtons(const std::string& reportIdText, const std::string& buttonText) = 0;
-  // On every Timer1 tick, with the texts of the latest report, however old.
-  virtual void HandleCrossKey(const std::string& reportIdText, const std::string& buttonText) = 0;
+  virtual void HandleButtons(const DecodedState& decoded) = 0;
+  // On every Timer1 tick, with the state of the latest report, however old.
+  virtual void HandleCrossKey(const DecodedState& decoded) = 0;
 };
 
 }  // namespace wq::link

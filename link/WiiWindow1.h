@@ -35,9 +35,12 @@ struct WiiFormHooks {
 // The link window: the HID device list and the lookup of the Remote, Start and Stop of the
 // link with its reader thread and timers, decoding, and the output reports. It stays hidden;
 // its controls are shown only by a diagnostic view. Every member is for the UI thread.
-class TWiiForm1 {
+class TWiiForm1 : private ReaderEvents {
  public:
   static constexpr std::string_view kRemoteItemText = "Vendor=057E Product=0306";
+  // The Wii Remote Plus (RVL-CNT-01-TR) speaks the same reports; it is looked for only when
+  // no original Remote is listed.
+  static constexpr std::string_view kRemotePlusItemText = "Vendor=057E Product=0330";
   static constexpr std::string_view kRemoteMissingMessage =
       "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。";
   static constexpr std::size_t Edit0MaxLength = 4;  // what the user may type into Edit0
@@ -51,7 +54,7 @@ class TWiiForm1 {
             ReportHandlers& handlers, WiiFormHooks hooks);
   // Stops the link if it still runs (its owner should have done so, while the handlers that
   // a last hand-off reaches still exist).
-  ~TWiiForm1();
+  ~TWiiForm1() override;
   TWiiForm1(const TWiiForm1&) = delete;
   TWiiForm1& operator=(const TWiiForm1&) = delete;
 
@@ -67,8 +70,6 @@ class TWiiForm1 {
   void Timer1Timer();
   void Timer2Timer();
   void Edit0Change();
-  // The hand-off: decodes the reader's report and passes it to HandleButtons.
-  void DecodeInputReport();
 
   // Output reports.
   void SetReportMode31();
@@ -103,10 +104,9 @@ class TWiiForm1 {
   platform::HidDevice* DeviceAt(int index) const;
 
  private:
-  friend class TDevInThread;
-
-  // The reader ended without being asked to (device gone, hand-off failed).
-  void ReaderEndedByItself();
+  // The hand-off: decodes the reader's report and passes it to HandleButtons.
+  void DecodeInputReport(const TDevInThread& reader) override;
+  void ReaderEndedByItself(const TDevInThread& reader) override;
   // ListBox0Click's work; false when it failed and the main window is closing.
   bool TakeReportSizes();
   // The device at ListBox0's selected item; null when nothing is selected or its entry holds

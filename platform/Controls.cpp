@@ -5,9 +5,51 @@
 
 namespace wq::platform {
 
+struct ControlWatch::Slot {
+  Control::Observer observer;
+  bool active = true;
+};
+
+struct ControlWatch::Registry {
+  std::vector<std::shared_ptr<Slot>> slots;
+};
+
+ControlWatch& ControlWatch::operator=(ControlWatch&& other) noexcept {
+  if (this != &other) {
+    End();
+    registry_ = std::move(other.registry_);
+    slot_ = std::move(other.slot_);
+  }
+  return *this;
+}
+
+void ControlWatch::End() {
+  if (!slot_) {
+    return;
+  }
+  slot_->active = false;
+  if (const auto registry = registry_.lock()) {
+    std::erase(registry->slots, slot_);
+  }
+  slot_.reset();
+  registry_.reset();
+}
+
+Control::Control() : watches_(std::make_shared<ControlWatch::Registry>()) {}
+
+ControlWatch Control::Watch(Observer observer) {
+  auto slot = std::make_shared<ControlWatch::Slot>(ControlWatch::Slot{std::move(observer)});
+  watches_->slots.push_back(slot);
+  return ControlWatch(watches_, std::move(slot));
+}
+
 void Control::NotifyViews() const {
-  for (const auto& observer : observers_) {
-    observer();
+  // Over a copy: an observer may end watches, its own included, while this runs.
+  const std::vector<std::shared_ptr<ControlWatch::Slot>> slots = watches_->slots;
+  for (const auto& slot : slots) {
+    if (slot->active) {
+      slot->observer();
+    }
   }
 }
 

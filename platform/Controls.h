@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,23 +12,48 @@
 // members are for the UI thread.
 namespace wq::platform {
 
+// A view's watch of one control: the observer is called until this object is destroyed or
+// ended. Either side may go first: a watch of a control that is gone does nothing.
+class ControlWatch {
+ public:
+  ControlWatch() = default;
+  ControlWatch(ControlWatch&& other) noexcept = default;
+  ControlWatch& operator=(ControlWatch&& other) noexcept;
+  ControlWatch(const ControlWatch&) = delete;
+  ControlWatch& operator=(const ControlWatch&) = delete;
+  ~ControlWatch() { End(); }
+
+  void End();
+
+ private:
+  friend class Control;
+  struct Slot;
+  struct Registry;
+  ControlWatch(std::weak_ptr<Registry> registry, std::shared_ptr<Slot> slot)
+      : registry_(std::move(registry)), slot_(std::move(slot)) {}
+
+  std::weak_ptr<Registry> registry_;
+  std::shared_ptr<Slot> slot_;
+};
+
 class Control {
  public:
   using Observer = std::function<void()>;
 
-  Control() = default;
+  Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
   virtual ~Control() = default;
 
-  // Called after every change of the control's state, for a view to redraw it.
-  void Watch(Observer observer) { observers_.push_back(std::move(observer)); }
+  // `observer` is called after every change of the control's state, for a view to redraw
+  // it, as long as the returned watch lives. An observer may end its own or another watch.
+  [[nodiscard]] ControlWatch Watch(Observer observer);
 
  protected:
   void NotifyViews() const;
 
  private:
-  std::vector<Observer> observers_;
+  std::shared_ptr<ControlWatch::Registry> watches_;
 };
 
 // One-line edit. OnChange runs whenever the text changes, whoever changed it.

@@ -52,6 +52,10 @@ class HidReader {
   virtual std::size_t ReadResult() = 0;
   // Cancels the outstanding read.
   virtual void CancelRead() = 0;
+  // Any thread, while the reader exists: ends the WaitForRead that runs now early (it
+  // returns false unless the read completed); a Wake while no wait runs ends the next one
+  // at once. For a Stop that should not wait out the slice.
+  virtual void Wake() = 0;
 };
 
 // A checked-out device. UI thread only; destroying it returns it to its controller.

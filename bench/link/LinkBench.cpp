@@ -31,8 +31,8 @@ using namespace wq;
 
 class IdleHandlers : public link::ReportHandlers {
  public:
-  void HandleButtons(const std::string&, const std::string&) override { ++reports; }
-  void HandleCrossKey(const std::string&, const std::string&) override { ++ticks; }
+  void HandleButtons(const link::DecodedState&) override { ++reports; }
+  void HandleCrossKey(const link::DecodedState&) override { ++ticks; }
   long reports = 0;
   long ticks = 0;
 };

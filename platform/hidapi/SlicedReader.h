@@ -28,6 +28,8 @@ class SlicedReader final : public HidReader {
   bool WaitForRead(std::chrono::milliseconds slice) override;
   std::size_t ReadResult() override { return result_; }
   void CancelRead() override;
+  // The call cannot be interrupted: the wait ends with its slice.
+  void Wake() override {}
 
  private:
   ReadCall read_;

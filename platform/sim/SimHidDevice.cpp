@@ -43,8 +43,9 @@ class SimHidDevice::Reader : public HidReader {
     std::unique_lock lock(device.mutex_);
     device.readable_.wait_for(lock, slice, [&] {
       return device.failNextRead_ || !channel_.reports.empty() ||
-             !device.Live(channel_.generation);
+             !device.Live(channel_.generation) || channel_.woken;
     });
+    channel_.woken = false;
     if (device.failNextRead_) {
       device.failNextRead_ = false;
       Complete(0);
@@ -67,6 +68,14 @@ class SimHidDevice::Reader : public HidReader {
     outstanding_ = false;
     std::lock_guard lock(device_->mutex_);
     ++device_->cancelledReads_;
+  }
+
+  void Wake() override {
+    {
+      std::lock_guard lock(device_->mutex_);
+      channel_.woken = true;
+    }
+    device_->readable_.notify_all();
   }
 
  private:

@@ -79,6 +79,7 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   struct ReadChannel {
     std::uint64_t generation = 0;
     std::deque<std::vector<std::uint8_t>> reports;
+    bool woken = false;  // Wake was called; the next wait ends at once
   };
 
   // Whether handles and readers opened in `generation` still reach the device. Lock held.

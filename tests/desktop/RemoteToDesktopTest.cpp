@@ -19,21 +19,19 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The main window's part in the flow: the handlers, reading the assignments and the link's
-// motion offsets at the moment they act.
+// The main window's part in the flow: the handlers, reading the assignments at the moment
+// they act.
 class MainWindowHandlers : public link::ReportHandlers {
  public:
-  MainWindowHandlers(mapping::MappingTargets targets, const link::TWiiForm1* const& form)
-      : targets_(targets), form_(form) {}
+  explicit MainWindowHandlers(mapping::MappingTargets targets) : targets_(targets) {}
 
-  void HandleButtons(const std::string& reportIdText, const std::string& buttonText) override {
-    const link::DecodedState& decoded = form_->Decoded();
-    mapping::HandleButtons(targets_, reportIdText, buttonText,
+  void HandleButtons(const link::DecodedState& decoded) override {
+    mapping::HandleButtons(targets_, decoded.ReportIdText, decoded.ButtonText,
                            {decoded.AccelX, decoded.AccelY, decoded.AccelDelivered});
     ++reports;
   }
-  void HandleCrossKey(const std::string& reportIdText, const std::string& buttonText) override {
-    mapping::HandleCrossKey(targets_, reportIdText, buttonText);
+  void HandleCrossKey(const link::DecodedState& decoded) override {
+    mapping::HandleCrossKey(targets_, decoded.ReportIdText, decoded.ButtonText);
     ++ticks;
   }
 
@@ -42,7 +40,6 @@ class MainWindowHandlers : public link::ReportHandlers {
 
  private:
   mapping::MappingTargets targets_;
-  const link::TWiiForm1* const& form_;
 };
 
 class RemoteToDesktopTest : public platform::qt::QtLoopTest {
@@ -73,17 +70,12 @@ class RemoteToDesktopTest : public platform::qt::QtLoopTest {
   std::vector<std::string> launches_;
   mapping::test::RecordingShell shell_{launches_};
   std::shared_ptr<platform::sim::SimRemote> remote_ = std::make_shared<platform::sim::SimRemote>();
-  const link::TWiiForm1* formView_ = nullptr;
-  MainWindowHandlers handlers_{{controls_, input_, shell_, 0}, formView_};
-  std::unique_ptr<link::TWiiForm1> form_ = [this] {
-    auto form = std::make_unique<link::TWiiForm1>(
-        ui_,
-        std::make_unique<platform::sim::SimHidController>(
-            ui_, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{remote_}),
-        handlers_, link::WiiFormHooks{});
-    formView_ = form.get();
-    return form;
-  }();
+  MainWindowHandlers handlers_{{controls_, input_, shell_, 0}};
+  std::unique_ptr<link::TWiiForm1> form_ = std::make_unique<link::TWiiForm1>(
+      ui_,
+      std::make_unique<platform::sim::SimHidController>(
+          ui_, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{remote_}),
+      handlers_, link::WiiFormHooks{});
 };
 
 TEST_F(RemoteToDesktopTest, ButtonAPressesEnterOncePerReport) {

@@ -19,8 +19,12 @@ struct LookupCase {
 class RemoteLookup : public LinkTest, public testing::WithParamInterface<LookupCase> {
  protected:
   std::shared_ptr<SimRemote> secondRemote = std::make_shared<SimRemote>("/dev/hidraw3");
-  std::map<std::string, std::shared_ptr<SimHidDevice>> byName{
-      {"mouse", mouse}, {"remote", remote}, {"keyboard", keyboard}, {"secondRemote", secondRemote}};
+  std::shared_ptr<SimHidDevice> remotePlus = MakeDevice(0x057E, 0x0330, "/dev/hidraw5", {22, 22});
+  std::map<std::string, std::shared_ptr<SimHidDevice>> byName{{"mouse", mouse},
+                                                              {"remote", remote},
+                                                              {"keyboard", keyboard},
+                                                              {"secondRemote", secondRemote},
+                                                              {"remotePlus", remotePlus}};
 };
 
 TEST_P(RemoteLookup, ListsEveryDeviceAndSelectsTheRemoteAsLbSelectStringDoes) {
@@ -82,7 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"mouse", "keyboard"},
                    {"Vendor=046D Product=C077", "Vendor=04D9 Product=1702"},
                    -1},
-        LookupCase{"NoDevice", {}, {}, -1}),
+        LookupCase{"NoDevice", {}, {}, -1},
+        LookupCase{"RemotePlusAlone",
+                   {"mouse", "remotePlus"},
+                   {"Vendor=046D Product=C077", "Vendor=057E Product=0330"},
+                   1},
+        LookupCase{"OriginalRemoteBeforeAnEarlierPlus",
+                   {"remotePlus", "mouse", "remote"},
+                   {"Vendor=057E Product=0330", "Vendor=046D Product=C077", "Vendor=057E Product=0306"},
+                   2},
+        LookupCase{"OriginalRemoteAtItemZeroBeforeAPlus",
+                   {"remote", "remotePlus"},
+                   {"Vendor=057E Product=0306", "Vendor=057E Product=0330"},
+                   0}),
     [](const testing::TestParamInfo<LookupCase>& param) { return param.param.name; });
 
 TEST_F(LinkTest, MissingRemoteLeavesTheSelectionWhereItWas) {

@@ -29,14 +29,14 @@ using platform::sim::SimRemote;
 // Records the texts each handler was given, as "ID:BUTTONS" ("30:0008", ":" when empty).
 class RecordingHandlers : public ReportHandlers {
  public:
-  void HandleButtons(const std::string& reportIdText, const std::string& buttonText) override {
-    buttons.push_back(reportIdText + ":" + buttonText);
+  void HandleButtons(const DecodedState& decoded) override {
+    buttons.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
     if (onButtons) {
       onButtons();
     }
   }
-  void HandleCrossKey(const std::string& reportIdText, const std::string& buttonText) override {
-    crossKeys.push_back(reportIdText + ":" + buttonText);
+  void HandleCrossKey(const DecodedState& decoded) override {
+    crossKeys.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
   }
 
   std::vector<std::string> buttons;

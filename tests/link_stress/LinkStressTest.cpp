@@ -31,7 +31,7 @@ constexpr int kCycles = 1000;
 // Counts the hand-offs, and those that arrive while the link is meant to be stopped.
 class StressHandlers : public ReportHandlers {
  public:
-  void HandleButtons(const std::string&, const std::string&) override {
+  void HandleButtons(const DecodedState&) override {
     ++decoded;
     if (inStop) {
       ++duringStop;
@@ -40,7 +40,7 @@ class StressHandlers : public ReportHandlers {
       ++afterStop;
     }
   }
-  void HandleCrossKey(const std::string&, const std::string&) override { ++crossKeyTicks; }
+  void HandleCrossKey(const DecodedState&) override { ++crossKeyTicks; }
 
   bool stopped = true;
   bool inStop = false;

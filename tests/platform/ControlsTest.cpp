@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,38 @@ TEST(TComboBox, IndexOutsideItemsSelectsNothing) {
   box.SetItemIndex(1);
   box.SetItemIndex(-5);
   EXPECT_EQ(box.ItemIndex(), -1);
+}
+
+TEST(ControlWatch, EndsWhenDestroyedWhicheverSideGoesFirst) {
+  auto edit = std::make_unique<TEdit>();
+  int redraws = 0;
+  {
+    const ControlWatch watch = edit->Watch([&] { ++redraws; });
+    edit->SetText("a");
+  }
+  edit->SetText("b");  // the watch is gone: nothing may call into its view
+  EXPECT_EQ(redraws, 1);
+
+  ControlWatch outlived = edit->Watch([&] { ++redraws; });
+  edit.reset();
+  outlived.End();  // the control is gone first: ending the watch is harmless
+  ControlWatch moved = std::move(outlived);
+  EXPECT_EQ(redraws, 1);
+}
+
+TEST(ControlWatch, AnObserverMayEndWatchesWhileItIsNotified) {
+  TComboBox box({"a", "b"});
+  std::vector<std::string> calls;
+  ControlWatch second;
+  ControlWatch first = box.Watch([&] {
+    calls.push_back("first");
+    first.End();   // its own watch
+    second.End();  // and one not yet called in this round
+  });
+  second = box.Watch([&] { calls.push_back("second"); });
+  box.SetItemIndex(0);
+  box.SetItemIndex(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
 }
 
 TEST(TEdit, OnChangeRunsOnlyWhenTheTextChanges) {

@@ -19,11 +19,11 @@ using std::chrono::milliseconds;
 
 class CountingHandlers : public link::ReportHandlers {
  public:
-  void HandleButtons(const std::string& reportIdText, const std::string& buttonText) override {
-    buttons.push_back(reportIdText + ":" + buttonText);
+  void HandleButtons(const link::DecodedState& decoded) override {
+    buttons.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
   }
-  void HandleCrossKey(const std::string&, const std::string& buttonText) override {
-    lastCrossKey = buttonText;
+  void HandleCrossKey(const link::DecodedState& decoded) override {
+    lastCrossKey = decoded.ButtonText;
     ++crossKeys;
   }
   std::vector<std::string> buttons;

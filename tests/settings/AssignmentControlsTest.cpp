@@ -90,8 +90,8 @@ TEST(AssignmentControls, ClicksOnTheOtherStyleApplyItsPreset) {
 TEST(AssignmentControls, PresetsShowInTheViewsOfTheComboBoxes) {
   AssignmentControls c;
   int redraws = 0;
-  c.ComboBox1.Watch([&] { ++redraws; });
-  c.ComboBox0.Watch([&] { ++redraws; });
+  const platform::ControlWatch first = c.ComboBox1.Watch([&] { ++redraws; });
+  const platform::ControlWatch second = c.ComboBox0.Watch([&] { ++redraws; });
   c.RadioButton2.Click();
   EXPECT_EQ(redraws, 1) << "ComboBox0 stays at 0, ComboBox1 changes";
 }

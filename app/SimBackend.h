@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/Hid.h"
+#include "platform/UiThread.h"
+#include "platform/sim/ScriptPlayer.h"
+#include "platform/sim/SimHidController.h"
+#include "platform/sim/SimRemote.h"
+
+// The simulated devices of WiiQuibo_MK-sim: a USB mouse, then the Remote, which plays a
+// replay script from the first successful start of the link and logs the output reports it
+// accepts.
+namespace wq::app {
+
+// Appends one line per output report: "<ms since start> <bytes as lowercase hex>", flushed
+// per line. Any thread.
+class OutputReportLog {
+ public:
+  OutputReportLog(const std::filesystem::path& file, std::chrono::steady_clock::time_point start);
+  void Append(std::span<const std::uint8_t> report);
+
+ private:
+  std::mutex mutex_;
+  std::ofstream out_;
+  const std::chrono::steady_clock::time_point start_;
+};
+
+// The Remote, logging every output report it takes.
+class LoggingRemote final : public platform::sim::SimRemote {
+ public:
+  explicit LoggingRemote(std::shared_ptr<OutputReportLog> log) : log_(std::move(log)) {}
+
+ protected:
+  void Answer(std::span<const std::uint8_t> report) override;
+
+ private:
+  const std::shared_ptr<OutputReportLog> log_;
+};
+
+// The HID controller over the two devices. The script starts playing when a reader is first
+// opened on the Remote, which is what a successful start of the link does; reports played
+// while no reader is open are lost, as with a hidraw node.
+class SimBackend final : public platform::HidController {
+ public:
+  SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
+             std::vector<platform::sim::ScriptEvent> script);
+  ~SimBackend() override;
+
+  void SetOnDeviceChange(std::function<void()> handler) override;
+  void Enumerate(const std::function<bool(const platform::HidDeviceInfo& device, int index)>& handler) override;
+  std::unique_ptr<platform::HidDevice> CheckOutByIndex(int index) override;
+
+ private:
+  class WatchedDevice;
+  void ReaderOpened(const platform::HidDeviceInfo& device);
+
+  const std::shared_ptr<platform::sim::SimRemote> remote_;
+  platform::sim::SimHidController controller_;
+  const std::vector<platform::sim::ScriptEvent> script_;
+  std::unique_ptr<platform::sim::ScriptPlayer> player_;  // from the first start on
+};
+
+// The USB mouse listed before the Remote: 046D:C077, input reports only.
+std::shared_ptr<platform::sim::SimHidDevice> MakeSimMouse();
+
+}  // namespace wq::app

@@ -1,0 +1,79 @@
+#include "app/TerminationSignals.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace wq::app {
+namespace {
+
+constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
+
+// The write end for the handler: a plain int, as a signal handler may touch nothing else.
+volatile std::sig_atomic_t signalWriteFd = -1;
+int signalReadFd = -1;
+
+extern "C" void OnTerminationSignal(int) {
+  const int savedErrno = errno;
+  const char byte = 1;
+  // A full socket means a wake-up is pending already.
+  [[maybe_unused]] const ssize_t ignored = ::write(signalWriteFd, &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
+    throw std::runtime_error(std::string("cannot watch for termination signals: ") + std::strerror(errno));
+  }
+  signalReadFd = fds[0];
+  signalWriteFd = fds[1];
+  notifier_ = new QSocketNotifier(signalReadFd, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kSignals) {
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+TerminationSignals::~TerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kSignals) {
+    ::sigaction(signal, &action, nullptr);
+  }
+  delete notifier_;
+  ::close(signalReadFd);
+  ::close(signalWriteFd);
+  signalReadFd = -1;
+  signalWriteFd = -1;
+}
+
+void TerminationSignals::Drain() {
+  char buffer[16];
+  bool received = false;
+  while (::read(signalReadFd, buffer, sizeof buffer) > 0) {
+    received = true;
+  }
+  if (received && onSignal_) {
+    onSignal_();
+  }
+}
+
+}  // namespace wq::app

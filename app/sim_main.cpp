@@ -1,0 +1,42 @@
+// WiiQuibo_MK-sim: the same program with a simulated Remote in place of the HID layer.
+//   WiiQuibo_MK-sim [--replay FILE] [--log FILE]
+#include <QApplication>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/SimArguments.h"
+#include "app/SimBackend.h"
+#include "platform/sim/SimScript.h"
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  const auto arguments = wq::app::ParseSimArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!arguments) {
+    std::cerr << "WiiQuibo_MK-sim: " << error << "\nusage: WiiQuibo_MK-sim [--replay FILE] [--log FILE]\n";
+    return 2;
+  }
+  std::vector<wq::platform::sim::ScriptEvent> script;
+  std::shared_ptr<wq::app::OutputReportLog> log;
+  try {
+    if (arguments->replay) {
+      script = wq::platform::sim::LoadScript(*arguments->replay);
+    }
+    if (arguments->log) {
+      log = std::make_shared<wq::app::OutputReportLog>(*arguments->log, start);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "WiiQuibo_MK-sim: " << e.what() << '\n';
+    return 2;
+  }
+
+  QApplication application(argc, argv);
+  auto remote = std::make_shared<wq::app::LoggingRemote>(log);
+  return wq::app::RunProgram([&](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
+    return std::make_unique<wq::app::SimBackend>(ui, remote, script);
+  });
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/ReportHandlers.h"
+#include "link/WiiWindow1.h"
+#include "mapping/AssignmentView.h"
+#include "mapping/Handlers.h"
+#include "mapping/Injection.h"
+#include "platform/Hid.h"
+#include "platform/ShellLauncher.h"
+#include "platform/UiThread.h"
+#include "settings/AssignmentControls.h"
+#include "shell/MainView.h"
+
+namespace wq::shell {
+
+// What the main window works with, chosen once by the program.
+struct MainFormServices {
+  platform::UiThread& ui;
+  // Called once, by FormCreate, for the link window's HID controller.
+  std::function<std::unique_ptr<platform::HidController>()> makeHidController;
+  mapping::Injection& input;
+  platform::ShellLauncher& launcher;
+  std::filesystem::path settingsFile;
+  // The executable's file name without directory and extension, for the information page.
+  std::string executableName;
+};
+
+// The main window: the assignment controls (which are the settings), activation into the
+// notification area and restore, the information page, the file pickers, and the two
+// handlers the link hands its reports to. It reaches its window on screen only through
+// MainView. UI thread only.
+class TMainForm1 : public settings::AssignmentControls,
+                   public link::ReportHandlers,
+                   public mapping::AssignmentView {
+ public:
+  // The controls at their design-time values with the Mouse Style preset applied; no link
+  // window yet (FormCreate makes it). `view` must outlive the form.
+  TMainForm1(MainFormServices services, MainView& view);
+  // The link must have been stopped already (shutdown does so after the event loop).
+  ~TMainForm1() override;
+  TMainForm1(const TMainForm1&) = delete;
+  TMainForm1& operator=(const TMainForm1&) = delete;
+
+  // Creation and close.
+  void FormCreate();  // creates WiiForm1, then LoadSettings
+  // Writes the settings, then stops the link. A failed write raises its error and stops
+  // nothing.
+  void FormClose();
+  // Closes the main window: FormClose, then the program ends. A failed write abandons the
+  // close: the error is raised and everything stays as it was.
+  void Close();
+  // The session ends or the process is asked to end: the settings are written if they can
+  // be (nobody is left to see an error), the link is stopped, the program ends.
+  void EndSession();
+
+  // Handlers of the window and the tray menu.
+  void Button1Click();  // activation
+  void S1Click();       // restore
+  void A1Click();       // information page
+  void X1Click();       // exit
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void Button2Click();  // shows WiiForm1
+
+  // The link window; null before FormCreate.
+  link::TWiiForm1* WiiForm1() const { return WiiForm1_.get(); }
+  // The information page address.
+  std::string InformationAddress() const;
+  const std::filesystem::path& SettingsFile() const { return services_.settingsFile; }
+
+  // link::ReportHandlers
+  void HandleButtons(const link::DecodedState& decoded) override;
+  void HandleCrossKey(const link::DecodedState& decoded) override;
+
+  // mapping::AssignmentView
+  int ComboBoxItemIndex(int comboBox) const override;
+  std::string EditText(int edit) const override;
+
+ private:
+  void PickFileFor(platform::TEdit& edit);
+  bool MotionSensorOn() const { return ComboBox0.ItemIndex() == mapping::kMotionSensorOn; }
+  mapping::MappingTargets Targets();
+
+  MainFormServices services_;
+  MainView& view_;
+  // Created last, by FormCreate; destroyed first.
+  std::unique_ptr<link::TWiiForm1> WiiForm1_;
+};
+
+}  // namespace wq::shell

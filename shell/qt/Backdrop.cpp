@@ -1,0 +1,41 @@
+#include "shell/qt/Backdrop.h"
+
+#include <QPainter>
+
+#include "shell/qt/MainWindowLayout.h"
+
+namespace wq::shell::qt {
+namespace {
+
+QRect RectOf(const Place& place) { return {place.left, place.top, place.width, place.height}; }
+
+}  // namespace
+
+Backdrop::Backdrop(QWidget* parent) : QWidget(parent) {
+  setObjectName("Backdrop");
+  setGeometry(0, 0, kMainClientWidth, kMainClientHeight);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Backdrop::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const ShapeRow& shape : kShapes) {
+    painter.setBrush(QColor(shape.red, shape.green, shape.blue));
+    painter.setPen(shape.outline ? QPen(Qt::black, 1) : QPen(Qt::NoPen));
+    const QRectF rect = RectOf(shape.place);
+    if (shape.rounded) {
+      painter.drawRoundedRect(rect, 8, 8);
+    } else {
+      painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  for (const CalloutRow& callout : kCallouts) {
+    painter.drawRect(RectOf(callout.place));
+  }
+}
+
+}  // namespace wq::shell::qt

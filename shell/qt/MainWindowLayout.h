@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/Controls.h"
+#include "shell/MainWindow1.h"
+
+// The main window's places, texts and hints as data. Places are left, top, width, height in
+// pixels of the client area.
+namespace wq::shell::qt {
+
+struct Place {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+inline constexpr int kMainClientWidth = 435;
+inline constexpr int kMainClientHeight = 641;
+inline constexpr const char* kMainCaption = "Wii-Quibo: Mouse&Keyboard";
+inline constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
+inline constexpr const char* kFontFallback = "IPAPGothic";
+inline constexpr int kFontPixelSize = 12;
+
+// The assignment controls, in tab order after Button1.
+struct AssignmentRow {
+  const char* name;
+  enum class Kind { ComboBox, Edit, RadioButton } kind;
+  platform::TComboBox TMainForm1::*comboBox;
+  platform::TEdit TMainForm1::*edit;
+  platform::TRadioButton TMainForm1::*radioButton;
+  Place place;
+  const char* hint;
+};
+
+inline constexpr std::size_t kAssignmentControlCount = 11;
+extern const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows;
+
+// The activation button, the hidden WiiForm button, and the three picture buttons with the
+// edit each fills.
+struct ButtonRow {
+  const char* name;
+  Place place;
+  const char* caption;
+  const char* hint;
+};
+extern const ButtonRow kButton1;
+extern const ButtonRow kButton2;
+extern const std::array<ButtonRow, 3> kSpeedButtons;
+
+struct LabelRow {
+  const char* name;
+  Place place;
+  const char* text;
+  bool rightAligned;
+};
+extern const std::array<LabelRow, 2> kLabels;
+inline constexpr Place kImage1{144, 20, 76, 600};
+
+// The decoration behind the controls: rounded rectangles and the callout bars.
+struct ShapeRow {
+  const char* name;
+  Place place;
+  int red, green, blue;  // fill
+  bool outline;          // a black outline
+  bool rounded;
+};
+extern const std::array<ShapeRow, 4> kShapes;
+
+// Callouts: two-pixel black bars from a control to the button it assigns in the picture.
+struct CalloutRow {
+  const char* name;
+  Place place;
+};
+extern const std::array<CalloutRow, 10> kCallouts;
+
+// The tray icon's menu; a null caption is a separator.
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  void (TMainForm1::*handler)();
+};
+extern const std::array<MenuRow, 5> kPopupMenu1;
+inline constexpr const char* kTrayToolTip = "Wii-Quibo: Mouse&Keyboard Style";
+
+}  // namespace wq::shell::qt

@@ -1,0 +1,224 @@
+#include "shell/qt/QtMainWindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSvgWidget>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+#include "shell/MainWindow1.h"
+#include "shell/qt/Art.h"
+#include "shell/qt/Backdrop.h"
+#include "shell/qt/Bindings.h"
+#include "shell/qt/ErrorBox.h"
+#include "shell/qt/MainWindowLayout.h"
+#include "shell/qt/WiiFormWindow.h"
+
+namespace wq::shell::qt {
+namespace {
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
+
+void PlaceWidget(QWidget& widget, const char* name, const Place& place) {
+  widget.setObjectName(Text(name));
+  widget.setGeometry(place.left, place.top, place.width, place.height);
+}
+
+// The file filter of the pickers. As on the desktop it comes from, "*.*" means every file,
+// those without a dot in their name included.
+constexpr const char* kAllFilesFilter = "すべてのファイル (*.*)";
+
+}  // namespace
+
+QtMainWindow::QtMainWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      TrayIcon1_(new QSystemTrayIcon(this)),
+      PopupMenu1_(new QMenu(this)) {
+  setObjectName("MainForm1");
+  setWindowTitle(Text(kMainCaption));
+  setFixedSize(kMainClientWidth, kMainClientHeight);
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, QColor(128, 128, 128));
+  setPalette(grey);
+  setAutoFillBackground(true);
+  setWindowIcon(ApplicationIcon());
+
+  new Backdrop(this);
+  auto* image = new QSvgWidget(Text(kRemotePicture), this);
+  PlaceWidget(*image, "Image1", kImage1);
+  for (const LabelRow& row : kLabels) {
+    auto* label = new QLabel(Text(row.text), this);
+    PlaceWidget(*label, row.name, row.place);
+    label->setAlignment((row.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+  }
+
+  PopupMenu1_->setObjectName("PopupMenu1");
+  TrayIcon1_->setObjectName("TrayIcon1");
+  TrayIcon1_->setIcon(ApplicationIcon());
+  TrayIcon1_->setToolTip(Text(kTrayToolTip));
+  TrayIcon1_->setContextMenu(PopupMenu1_);
+}
+
+QtMainWindow::~QtMainWindow() = default;
+
+void QtMainWindow::BindForm(TMainForm1& form) {
+  form_ = &form;
+
+  auto* button1 = new QPushButton(Text(kButton1.caption), this);
+  PlaceWidget(*button1, kButton1.name, kButton1.place);
+  button1->setToolTip(Text(kButton1.hint));
+  button1->setCursor(Qt::PointingHandCursor);
+  connect(button1, &QPushButton::clicked, this, Guarded([&form](bool) { form.Button1Click(); }));
+
+  auto* button2 = new QPushButton(Text(kButton2.caption), this);
+  PlaceWidget(*button2, kButton2.name, kButton2.place);
+  button2->setVisible(false);
+  connect(button2, &QPushButton::clicked, this, Guarded([&form](bool) { form.Button2Click(); }));
+
+  QWidget* previous = button1;
+  for (const AssignmentRow& row : kAssignmentRows) {
+    QWidget* widget = nullptr;
+    switch (row.kind) {
+      case AssignmentRow::Kind::ComboBox: {
+        auto* box = new QComboBox(this);
+        box->setMaxVisibleItems(20);
+        box->setCursor(Qt::PointingHandCursor);
+        Bind(*box, form.*row.comboBox);
+        widget = box;
+        break;
+      }
+      case AssignmentRow::Kind::Edit: {
+        auto* edit = new QLineEdit(this);
+        Bind(*edit, form.*row.edit);
+        widget = edit;
+        break;
+      }
+      case AssignmentRow::Kind::RadioButton: {
+        auto* radio = new QRadioButton(this);
+        QFont font = radio->font();
+        font.setPixelSize(16);
+        radio->setFont(font);
+        QPalette white = radio->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        radio->setPalette(white);
+        Bind(*radio, form.*row.radioButton);
+        widget = radio;
+        break;
+      }
+    }
+    PlaceWidget(*widget, row.name, row.place);
+    widget->setToolTip(Text(row.hint));
+    setTabOrder(previous, widget);
+    previous = widget;
+  }
+
+  const std::array<void (TMainForm1::*)(), 3> pickers{&TMainForm1::SpeedButton1Click, &TMainForm1::SpeedButton2Click,
+                                                     &TMainForm1::SpeedButton3Click};
+  for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
+    const ButtonRow& row = kSpeedButtons[i];
+    auto* button = new QToolButton(this);
+    PlaceWidget(*button, row.name, row.place);
+    button->setToolTip(Text(row.hint));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    button->setIcon(FolderIcon());
+    button->setIconSize(QSize(16, 16));
+    connect(button, &QToolButton::clicked, this, Guarded([&form, handler = pickers[i]](bool) { (form.*handler)(); }));
+  }
+
+  for (const MenuRow& row : kPopupMenu1) {
+    if (row.caption == nullptr) {
+      PopupMenu1_->addSeparator()->setObjectName(Text(row.name));
+      continue;
+    }
+    QAction* action = PopupMenu1_->addAction(Text(row.caption));
+    action->setObjectName(Text(row.name));
+    connect(action, &QAction::triggered, this, Guarded([&form, handler = row.handler](bool) { (form.*handler)(); }));
+  }
+  connect(TrayIcon1_, &QSystemTrayIcon::activated, this,
+          Guarded([&form](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) {
+              form.S1Click();
+            }
+          }));
+
+  button1->setFocus();
+}
+
+void QtMainWindow::closeEvent(QCloseEvent* event) {
+  // The window itself never closes: the program ends when the form's close completes.
+  event->ignore();
+  if (form_ != nullptr) {
+    Guarded([this] { form_->Close(); })();
+  }
+}
+
+void QtMainWindow::ShowWindow() { show(); }
+
+void QtMainWindow::HideWindow() { hide(); }
+
+void QtMainWindow::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+
+void QtMainWindow::RestoreApplication() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
+
+void QtMainWindow::SetTrayIconVisible(bool visible) {
+  if (visible && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    throw ETrayIconError(kCannotCreateTrayIcon);
+  }
+  TrayIcon1_->setVisible(visible);
+}
+
+std::optional<std::string> QtMainWindow::PickFile(const std::string& fileName) {
+  QFileDialog OpenDialog1(this);
+  OpenDialog1.setObjectName("OpenDialog1");
+  OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
+  OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog1.setNameFilter(Text(kAllFilesFilter));
+  if (auto* model = OpenDialog1.findChild<QFileSystemModel*>()) {
+    model->setNameFilters({});
+  }
+  OpenDialog1.selectFile(QString::fromStdString(fileName));
+  if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return OpenDialog1.selectedFiles().front().toStdString();
+}
+
+void QtMainWindow::ShowWiiForm() {
+  if (!wiiForm_ && form_ != nullptr && form_->WiiForm1() != nullptr) {
+    wiiForm_ = std::make_unique<WiiFormWindow>(*form_->WiiForm1());
+  }
+  if (wiiForm_) {
+    wiiForm_->show();
+    wiiForm_->raise();
+  }
+}
+
+platform::WindowHandle QtMainWindow::Handle() const { return static_cast<platform::WindowHandle>(winId()); }
+
+void QtMainWindow::MessageBeep() { QApplication::beep(); }
+
+void QtMainWindow::ShowMessage(const std::string& text) { ShowMessageBox(isVisible() ? this : nullptr, text); }
+
+void QtMainWindow::EndProgram() {
+  TrayIcon1_->hide();
+  QCoreApplication::quit();
+}
+
+}  // namespace wq::shell::qt

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/MainView.h"
+
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+class QToolButton;
+
+namespace wq::shell {
+class TMainForm1;
+}
+
+namespace wq::shell::qt {
+
+class WiiFormWindow;
+
+// The main window on screen, with the tray icon and its menu: shows TMainForm1's controls
+// and forwards the user's actions to it. Built in two steps, since the form needs its view
+// before the view can show the form's controls: construct, then BindForm once the form exists
+// and before FormCreate's link window is shown. UI thread only.
+class QtMainWindow final : public QWidget, public MainView {
+ public:
+  QtMainWindow();
+  ~QtMainWindow() override;
+
+  // Makes the widgets of the form's controls and connects the handlers.
+  void BindForm(TMainForm1& form);
+
+  // MainView
+  void ShowWindow() override;
+  void HideWindow() override;
+  void MinimizeApplication() override;
+  void RestoreApplication() override;
+  void SetTrayIconVisible(bool visible) override;
+  std::optional<std::string> PickFile(const std::string& fileName) override;
+  void ShowWiiForm() override;
+  platform::WindowHandle Handle() const override;
+  void MessageBeep() override;
+  void ShowMessage(const std::string& text) override;
+  void EndProgram() override;
+
+  QSystemTrayIcon& TrayIcon1() const { return *TrayIcon1_; }
+  QMenu& PopupMenu1() const { return *PopupMenu1_; }
+  // The link window, once the form has one and it was asked for.
+  WiiFormWindow* WiiForm() const { return wiiForm_.get(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TMainForm1* form_ = nullptr;
+  QSystemTrayIcon* TrayIcon1_;
+  QMenu* PopupMenu1_;
+  std::unique_ptr<WiiFormWindow> wiiForm_;
+};
+
+}  // namespace wq::shell::qt

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+namespace wq::link {
+class TWiiForm1;
+}
+
+namespace wq::shell::qt {
+
+// The link window on screen ("WiiRemote"): the device list, Start and Stop, the report sizes
+// and the counter period. It stays hidden in normal use; the hidden WiiForm button of the
+// main window shows it. The link window must outlive it. UI thread only.
+class WiiFormWindow final : public QWidget {
+ public:
+  explicit WiiFormWindow(link::TWiiForm1& form);
+
+  static constexpr int kClientWidth = 353;
+  static constexpr int kClientHeight = 351;
+};
+
+}  // namespace wq::shell::qt

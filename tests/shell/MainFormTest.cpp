@@ -1,0 +1,261 @@
+#include "shell/MainWindow1.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sim/ManualUiThread.h"
+#include "platform/sim/SimHidController.h"
+#include "platform/sim/SimRemote.h"
+#include "settings/MakerSite.h"
+#include "tests/inifile/TempDir.h"
+#include "tests/mapping/FakeTargets.h"
+#include "tests/shell/RecordingView.h"
+#include "tests/support/RecordingInputSink.h"
+
+namespace wq::shell::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Texts = std::vector<std::string>;
+using platform::sim::SimDeviceProfile;
+using platform::sim::SimHidController;
+using platform::sim::SimHidDevice;
+using platform::sim::SimRemote;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The main window's logic on the manual loop, over a simulated mouse and Remote, with a
+// recording view, input sink and launcher; its settings file in a folder of its own.
+class MainFormTest : public testing::Test {
+ protected:
+  MainFormTest() {
+    MakeForm();
+  }
+
+  void MakeForm() {
+    form = std::make_unique<TMainForm1>(
+        MainFormServices{ui,
+                         [this] {
+                           return std::make_unique<SimHidController>(ui, devices);
+                         },
+                         input, launcher, settingsFile, "WiiQuibo_MK"},
+        view);
+  }
+
+  // Start-up up to the running loop: the creation event, then the first device change.
+  void StartUp() {
+    form->FormCreate();
+    ui.RunPending();
+  }
+
+  void WriteSettings(const std::string& text) { std::ofstream(settingsFile) << text; }
+
+  link::TWiiForm1& Link() { return *form->WiiForm1(); }
+
+  // Output reports the Remote received, as "11 10", "12 00 30" (the first three bytes).
+  Texts Reports() {
+    Texts found;
+    for (const Bytes& write : remote->Writes()) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02x %02x %02x", write[0], write.size() > 1 ? write[1] : 0,
+                    write.size() > 2 ? write[2] : 0);
+      found.emplace_back(text);
+    }
+    return found;
+  }
+
+  wq::tempfiles::TempDir dir;
+  std::filesystem::path settingsFile = dir / "WiiQuibo_MK.ini";
+  platform::sim::ManualUiThread ui;
+  std::shared_ptr<SimHidDevice> mouse = std::make_shared<SimHidDevice>(
+      SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
+  std::shared_ptr<SimRemote> remote = std::make_shared<SimRemote>("/dev/hidraw1");
+  std::vector<std::shared_ptr<SimHidDevice>> devices{mouse, remote};
+  wq::test::RecordingInputSink sink;
+  mapping::Injection input{sink};
+  mapping::test::RecordingShell launcher{sink.events};
+  RecordingView view;
+  std::unique_ptr<TMainForm1> form;  // last: goes first
+};
+
+TEST_F(MainFormTest, StartUpAppliesThePresetThenTheSettingsFileAndListsDevicesOnlyInTheLoop) {
+  EXPECT_EQ(form->WiiForm1(), nullptr) << "the link window comes with the creation event";
+  EXPECT_EQ(form->ComboBox3.ItemIndex(), 1) << "Mouse Style preset at construction";
+
+  WriteSettings("[SET1]\nC1_02=2\nC2_02=/usr/bin/xterm\n[SET2]\nC9_01=1\nC9_02=0\n");
+  form->FormCreate();
+  EXPECT_EQ(form->ComboBox2.ItemIndex(), 2) << "the stored index over the preset";
+  EXPECT_EQ(form->ComboBox3.ItemIndex(), 1);
+  EXPECT_EQ(form->Edit2.Text(), "/usr/bin/xterm");
+  EXPECT_FALSE(Link().HasDeviceList()) << "no enumeration before the loop runs";
+  ui.RunPending();
+  EXPECT_EQ(Link().ListBox0.Items(), (Texts{"Vendor=046D Product=C077", "Vendor=057E Product=0306"}));
+}
+
+struct ActivationCase {
+  const char* name;
+  int motionSensor;
+  bool timer0;
+};
+
+class Activation : public MainFormTest, public testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(Activation, LightsLedOneThenHidesIntoTheTray) {
+  StartUp();
+  form->ComboBox0.SetItemIndex(GetParam().motionSensor);
+  form->Button1Click();
+  ASSERT_TRUE(Link().Running());
+  EXPECT_EQ(Reports(), Texts{"11 10 00"});
+  EXPECT_EQ(Link().Timer0->Enabled(), GetParam().timer0);
+  EXPECT_EQ(view.calls, (Texts{"tray on", "minimize", "hide"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MotionSensor, Activation,
+                         testing::Values(ActivationCase{"Off", 0, false}, ActivationCase{"On", 1, true},
+                                         ActivationCase{"NothingSelected", -1, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(MainFormTest, ActivationWithoutARemoteSaysSoAndChangesNothingElse) {
+  devices = {mouse};
+  StartUp();
+  form->Button1Click();
+  EXPECT_FALSE(Link().Running());
+  EXPECT_EQ(view.calls, (Texts{"beep", "message " + std::string(link::TWiiForm1::kRemoteMissingMessage)}));
+  EXPECT_TRUE(remote->Writes().empty());
+}
+
+TEST_F(MainFormTest, NoNotificationAreaRaisesItsErrorAndLeavesTheWindowWithTheLinkRunning) {
+  StartUp();
+  view.trayAvailable = false;
+  try {
+    form->Button1Click();
+    FAIL() << "the tray error must reach the error box";
+  } catch (const ETrayIconError& error) {
+    EXPECT_STREQ(error.what(), "Cannot Create System Shell Notification Icon");
+  }
+  EXPECT_TRUE(view.calls.empty()) << "neither minimised nor hidden";
+  EXPECT_TRUE(Link().Running());
+}
+
+TEST_F(MainFormTest, RestoreWithTheMotionSensorOnSendsModeThirtyOnceThenStopsTheLink) {
+  StartUp();
+  form->ComboBox0.SetItemIndex(1);
+  form->Button1Click();
+  ui.AdvanceBy(std::chrono::milliseconds(20));  // Timer0 toggles the mode twice
+  remote->ClearWrites();
+  view.calls.clear();
+
+  form->S1Click();
+  EXPECT_EQ(view.calls, (Texts{"show", "restore", "tray off"}));
+  EXPECT_EQ(Reports(), Texts{"12 00 30"});
+  EXPECT_FALSE(Link().Running());
+  EXPECT_FALSE(Link().Timer0->Enabled());
+  ui.AdvanceBy(std::chrono::milliseconds(100));
+  EXPECT_EQ(Reports(), Texts{"12 00 30"}) << "nothing more after the restore";
+}
+
+TEST_F(MainFormTest, RestoreWithTheMotionSensorOffSendsNothingAndStopsTheLink) {
+  StartUp();
+  form->Button1Click();
+  remote->ClearWrites();
+  form->S1Click();
+  EXPECT_TRUE(remote->Writes().empty());
+  EXPECT_FALSE(Link().Running());
+  EXPECT_EQ(Link().ReaderThread(), nullptr);
+}
+
+TEST_F(MainFormTest, ReportsOfTheRemoteActAsTheControlsAssign) {
+  StartUp();
+  form->ComboBox2.SetItemIndex(1);  // A: 'Enter' key
+  form->Button1Click();
+  sink.events.clear();
+  remote->Deliver({0x30, 0x00, 0x08});
+  ASSERT_TRUE(ui.WaitForSynchronize(std::chrono::seconds(5)));
+  ui.RunPending();
+  EXPECT_EQ(sink.events, (Texts{"key 0D down", "key 0D up", "pause 50"}));
+}
+
+TEST_F(MainFormTest, InformationPageEndsInTheExecutableName) {
+  form->A1Click();
+  EXPECT_EQ(sink.events, Texts{"launch 42 OPEN [" + std::string(settings::MakerSiteBase()) +
+                               "/info.php?pf=w&sn=WiiQuibo_MK] [] [] 5"});
+}
+
+struct PickerCase {
+  void (TMainForm1::*click)();
+  platform::TEdit TMainForm1::*edit;
+};
+
+TEST_F(MainFormTest, FilePickersStartFromTheEditAndFillItOnlyWhenConfirmed) {
+  const PickerCase cases[] = {{&TMainForm1::SpeedButton1Click, &TMainForm1::Edit1},
+                              {&TMainForm1::SpeedButton2Click, &TMainForm1::Edit2},
+                              {&TMainForm1::SpeedButton3Click, &TMainForm1::Edit3}};
+  for (const PickerCase& c : cases) {
+    platform::TEdit& edit = (*form).*c.edit;
+    const std::string before = edit.Text();
+    view.calls.clear();
+    view.pickResult.reset();
+    ((*form).*c.click)();
+    EXPECT_EQ(view.calls, Texts{"pick [" + before + "]"});
+    EXPECT_EQ(edit.Text(), before) << "cancelled";
+    view.pickResult = "/opt/tools/run me";
+    ((*form).*c.click)();
+    EXPECT_EQ(edit.Text(), "/opt/tools/run me");
+  }
+}
+
+TEST_F(MainFormTest, CloseWritesTheSettingsThenStopsTheLinkAndEndsTheProgram) {
+  StartUp();
+  form->Button1Click();
+  view.calls.clear();
+  form->X1Click();
+  EXPECT_FALSE(Link().Running());
+  EXPECT_EQ(view.calls, Texts{"end"});
+  std::string expected;
+  for (const std::string& line :
+       {std::string("[SET1]"), std::string("C1_00=0"), std::string("C1_01=0"), std::string("C1_02=0"),
+        std::string("C1_03=1"), std::string("C1_04=1"), std::string("C1_05=0"),
+        "C2_01=" + std::string(settings::MakerSiteBase()), "C2_02=" + form->Edit2.Text(),
+        "C2_03=" + form->Edit3.Text(), std::string("[SET2]"), std::string("C9_01=1"), std::string("C9_02=0")}) {
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(ReadFile(settingsFile), expected) << "the eleven keys in table order";
+}
+
+TEST_F(MainFormTest, FailedSaveAbandonsTheCloseAndKeepsTheLinkRunning) {
+  StartUp();
+  form->Button1Click();
+  view.calls.clear();
+  std::filesystem::create_directory(settingsFile);  // a folder where the file should be
+  EXPECT_THROW(form->X1Click(), std::exception);
+  EXPECT_TRUE(Link().Running());
+  EXPECT_TRUE(view.calls.empty()) << "the program goes on";
+}
+
+TEST_F(MainFormTest, EndOfSessionStopsTheLinkAndEndsEvenWhenTheSaveFails) {
+  StartUp();
+  form->Button1Click();
+  std::filesystem::create_directory(settingsFile);
+  form->EndSession();
+  EXPECT_FALSE(Link().Running());
+  EXPECT_EQ(view.calls.back(), "end");
+}
+
+TEST_F(MainFormTest, HiddenWiiFormButtonShowsTheLinkWindow) {
+  form->Button2Click();
+  EXPECT_EQ(view.calls, Texts{"show WiiForm1"});
+}
+
+}  // namespace
+}  // namespace wq::shell::test

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/ManualUiThread.h"
+#include "platform/sim/SimHidController.h"
+#include "platform/sim/SimRemote.h"
+#include "shell/MainWindow1.h"
+#include "shell/qt/QtMainWindow.h"
+#include "tests/inifile/TempDir.h"
+#include "tests/mapping/FakeTargets.h"
+#include "tests/support/RecordingInputSink.h"
+
+namespace wq::shell::qt {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "shell_qt_tests";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Answers the next modal dialog once it shows: `answer` gets it.
+void WhenModalShows(std::function<void(QWidget&)> answer) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(*modal);
+    }
+  });
+  timer->start(5);
+}
+
+// The real main window over the real form, on the offscreen platform.
+class MainWindowWidgetTest : public testing::Test {
+ protected:
+  MainWindowWidgetTest() {
+    App();
+    view = std::make_unique<QtMainWindow>();
+    form = std::make_unique<TMainForm1>(
+        MainFormServices{ui,
+                         [this] {
+                           return std::make_unique<platform::sim::SimHidController>(
+                               ui, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{remote});
+                         },
+                         input, launcher, dir / "WiiQuibo_MK.ini", "WiiQuibo_MK"},
+        *view);
+    view->BindForm(*form);
+    form->FormCreate();
+    ui.RunPending();
+    view->show();
+  }
+  ~MainWindowWidgetTest() override {
+    form.reset();
+    view.reset();
+  }
+
+  template <typename Widget>
+  Widget& Find(const char* name) {
+    auto* widget = view->findChild<Widget*>(QString::fromUtf8(name));
+    if (widget == nullptr) {
+      throw std::runtime_error(std::string("no widget ") + name);
+    }
+    return *widget;
+  }
+
+  wq::tempfiles::TempDir dir;
+  platform::sim::ManualUiThread ui;
+  std::shared_ptr<platform::sim::SimRemote> remote = std::make_shared<platform::sim::SimRemote>();
+  wq::test::RecordingInputSink sink;
+  mapping::Injection input{sink};
+  mapping::test::RecordingShell launcher{sink.events};
+  std::unique_ptr<QtMainWindow> view;
+  std::unique_ptr<TMainForm1> form;
+};
+
+struct PlaceCase {
+  const char* name;
+  QRect place;
+  const char* hint;
+};
+
+TEST_F(MainWindowWidgetTest, WindowControlsStandWhereTheyBelongWithTheirHintsAndTabOrder) {
+  EXPECT_EQ(view->windowTitle(), QString::fromUtf8("Wii-Quibo: Mouse&Keyboard"));
+  EXPECT_EQ(view->size(), QSize(435, 641));
+  EXPECT_EQ(view->minimumSize(), view->maximumSize()) << "fixed size";
+
+  // In tab order.
+  const PlaceCase cases[] = {
+      {"Button1", {264, 556, 150, 24}, "Wiiリモコンの作動"},
+      {"ComboBox0", {248, 24, 145, 20}, "モーションセンサー設定"},
+      {"ComboBox1", {248, 60, 130, 20}, "十字キー割り当て"},
+      {"ComboBox2", {8, 104, 110, 20}, "Aボタン割り当て"},
+      {"ComboBox3", {8, 152, 110, 20}, "-ボタン割り当て"},
+      {"ComboBox4", {248, 152, 110, 20}, "+ボタン割り当て"},
+      {"Edit1", {248, 178, 160, 20}, "HOMEボタン割り当て(ランチャー)"},
+      {"Edit2", {248, 226, 160, 20}, "1ボタン割り当て(ランチャー)"},
+      {"Edit3", {248, 252, 160, 20}, "2ボタン割り当て(ランチャー)"},
+      {"ComboBox5", {8, 384, 110, 20}, "Bボタン割り当て"},
+      {"RadioButton1", {272, 432, 140, 17}, "自動割り当て(マウス優先)"},
+      {"RadioButton2", {272, 456, 140, 17}, "自動割り当て(キーボード優先)"},
+  };
+  QWidget* previous = nullptr;
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget& widget = Find<QWidget>(c.name);
+    EXPECT_EQ(widget.geometry(), c.place);
+    EXPECT_EQ(widget.toolTip(), QString::fromUtf8(c.hint));
+    if (previous != nullptr) {
+      EXPECT_EQ(previous->nextInFocusChain(), &widget) << "tab order";
+    }
+    previous = &widget;
+  }
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  EXPECT_EQ(QApplication::focusWidget(), &Find<QPushButton>("Button1")) << "the focus when shown";
+  EXPECT_FALSE(Find<QPushButton>("Button2").isVisible());
+  EXPECT_EQ(Find<QPushButton>("Button1").text(), QString::fromUtf8("■ 作動 (タスクトレイへ) ■"));
+  for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) {
+    EXPECT_EQ(Find<QToolButton>(name).focusPolicy(), Qt::NoFocus) << name;
+  }
+  // Of the two radio buttons only the checked one is a tab stop.
+  EXPECT_EQ(Find<QRadioButton>("RadioButton1").focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(Find<QRadioButton>("RadioButton2").focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(MainWindowWidgetTest, ComboBoxesOnlyPickTheirItems) {
+  QComboBox& motion = Find<QComboBox>("ComboBox0");
+  EXPECT_FALSE(motion.isEditable());
+  ASSERT_EQ(motion.count(), 2);
+  EXPECT_EQ(motion.itemText(1), QString::fromUtf8("モーションセンサーON"));
+  QComboBox& minus = Find<QComboBox>("ComboBox3");
+  EXPECT_EQ(minus.itemText(3), QString::fromUtf8("'Shift+Tab'キー"));
+  EXPECT_EQ(minus.currentIndex(), 1) << "Mouse Style";
+  // A pick by the user reaches the control; a change of the control shows in the widget.
+  minus.setCurrentIndex(2);
+  emit minus.activated(2);
+  EXPECT_EQ(form->ComboBox3.ItemIndex(), 2);
+  form->ComboBox3.SetItemIndex(-1);
+  EXPECT_EQ(minus.currentIndex(), -1);
+}
+
+TEST_F(MainWindowWidgetTest, RadioButtonClicksApplyThePresetsByTheGroupRules) {
+  QRadioButton& mouse = Find<QRadioButton>("RadioButton1");
+  QRadioButton& keyboard = Find<QRadioButton>("RadioButton2");
+  form->ComboBox2.SetItemIndex(2);  // changed by hand under Mouse Style
+  QTest::mouseClick(&mouse, Qt::LeftButton);
+  EXPECT_TRUE(mouse.isChecked()) << "a click on the checked style leaves it checked";
+  EXPECT_EQ(form->ComboBox2.ItemIndex(), 2) << "and applies nothing";
+
+  QTest::mouseClick(&keyboard, Qt::LeftButton);
+  EXPECT_TRUE(keyboard.isChecked());
+  EXPECT_FALSE(mouse.isChecked());
+  EXPECT_EQ(Find<QComboBox>("ComboBox3").currentIndex(), 3) << "Keyboard Style preset shown";
+  EXPECT_EQ(Find<QComboBox>("ComboBox2").currentIndex(), 1);
+  EXPECT_EQ(keyboard.focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(mouse.focusPolicy(), Qt::ClickFocus);
+
+  QTest::mouseClick(&mouse, Qt::LeftButton);
+  EXPECT_EQ(Find<QComboBox>("ComboBox3").currentIndex(), 1) << "Mouse Style preset again";
+}
+
+TEST_F(MainWindowWidgetTest, TypingInAnEditChangesItsControl) {
+  QLineEdit& edit = Find<QLineEdit>("Edit2");
+  edit.setFocus();
+  edit.selectAll();
+  QTest::keyClicks(&edit, "/usr/bin/xterm");
+  EXPECT_EQ(form->Edit2.Text(), "/usr/bin/xterm");
+}
+
+TEST_F(MainWindowWidgetTest, FilePickerFillsTheEditWhenConfirmedAndLeavesItWhenCancelled) {
+  const std::filesystem::path chosen = dir / "launch-me";  // no dot: "*.*" must still show it
+  std::ofstream(chosen) << "#!/bin/sh\n";
+  form->Edit3.SetText(chosen.string());
+
+  std::string startedFrom;
+  WhenModalShows([&](QWidget& modal) {
+    auto& dialog = dynamic_cast<QFileDialog&>(modal);
+    startedFrom = dialog.selectedFiles().value(0).toStdString();
+    dialog.reject();
+  });
+  QTest::mouseClick(&Find<QToolButton>("SpeedButton3"), Qt::LeftButton);
+  EXPECT_EQ(startedFrom, chosen.string()) << "the dialog starts from the edit's text";
+  EXPECT_EQ(form->Edit3.Text(), chosen.string());
+
+  form->Edit1.SetText("https://example.org/");
+  QString filter;
+  WhenModalShows([&](QWidget& modal) {
+    auto& dialog = dynamic_cast<QFileDialog&>(modal);
+    filter = dialog.nameFilters().join(u';');
+    dialog.selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog's own accept checks the choice
+  });
+  QTest::mouseClick(&Find<QToolButton>("SpeedButton1"), Qt::LeftButton);
+  EXPECT_EQ(filter, QString::fromUtf8("すべてのファイル (*.*)"));
+  EXPECT_EQ(form->Edit1.Text(), chosen.string());
+  EXPECT_EQ(Find<QLineEdit>("Edit1").text(), QString::fromStdString(chosen.string()));
+}
+
+TEST_F(MainWindowWidgetTest, AHandlersErrorIsShownInTheErrorBoxAndTheProgramGoesOn) {
+  // No notification area on the offscreen platform: activation raises the tray's error.
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenModalShows([&](QWidget& modal) {
+    auto& box = dynamic_cast<QMessageBox&>(modal);
+    caption = box.windowTitle();
+    text = box.text();
+    icon = box.icon();
+    box.accept();
+  });
+  QTest::mouseClick(&Find<QPushButton>("Button1"), Qt::LeftButton);
+  EXPECT_EQ(caption, QString::fromUtf8("Wii-Quibo: Mouse&Keyboard Style"));
+  EXPECT_EQ(text, QString::fromUtf8("Cannot Create System Shell Notification Icon."));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_TRUE(view->isVisible()) << "the window stays";
+  EXPECT_TRUE(form->WiiForm1()->Running()) << "the link keeps running";
+  form->WiiForm1()->Button2Click();
+}
+
+TEST_F(MainWindowWidgetTest, FailedSaveShowsItsErrorAndTheWindowStays) {
+  std::filesystem::create_directory(form->SettingsFile());  // cannot be written as a file
+  QString text;
+  WhenModalShows([&](QWidget& modal) {
+    auto& box = dynamic_cast<QMessageBox&>(modal);
+    text = box.text();
+    box.accept();
+  });
+  view->close();
+  EXPECT_EQ(text, QString::fromStdString(form->SettingsFile().string()) + QString::fromUtf8(" に書き込めません."));
+  EXPECT_TRUE(view->isVisible());
+}
+
+}  // namespace
+}  // namespace wq::shell::qt

@@ -111,9 +111,13 @@ std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
   if (!handle) {
     throw HidError(ReaderOpenErrorText(info_, error));
   }
-  // The kernel driver's own input devices stay silent while the program reads; the grab
-  // goes with the reader.
-  const auto grab = std::make_shared<const DriverInputGrab>(DriverEventNodes(state_->SysfsRoot, info_.Path));
+  // The kernel driver's key device stays silent while the program reads; the grab goes
+  // with the reader. A grab that fails in any way holds nothing, and the reader goes on.
+  std::shared_ptr<const DriverInputGrab> grab;
+  try {
+    grab = std::make_shared<const DriverInputGrab>(DriverKeyEventNodes(state_->SysfsRoot, info_.Path));
+  } catch (const std::exception&) {
+  }
   return std::make_unique<SlicedReader>([handle, grab](std::span<std::uint8_t> buffer, int milliseconds) {
     // hid_read_timeout polls the node for up to `milliseconds`, then reads one report: the
     // report ID first, then only that report's own bytes (hidraw does not pad to the

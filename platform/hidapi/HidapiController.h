@@ -8,6 +8,7 @@
 
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
+#include "platform/hidapi/HidrawNode.h"
 
 namespace wq::platform {
 
@@ -17,6 +18,9 @@ struct HidapiControllerOptions {
   // The plugged-in devices in list order, one entry per node; by default hidapi's
   // hid_enumerate(0, 0). Tests give a list of their own.
   std::function<std::vector<HidDeviceInfo>()> ListDevices;
+  // How the devices' nodes are opened, for writing and for reading; by default
+  // OpenHidrawNode. Tests stand something else in for a node (a socket, a FIFO).
+  NodeOpener OpenNode;
 };
 
 // The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, their

@@ -4,12 +4,14 @@
 #include <hidapi.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/hidapi/DescriptorSource.h"
 #include "platform/hidapi/DriverInputGrab.h"
+#include "platform/hidapi/HidapiHandle.h"
 #include "platform/hidapi/OpenErrorText.h"
 #include "platform/hidapi/OutputReportCheck.h"
 #include "platform/hidapi/SlicedReader.h"
@@ -72,14 +74,14 @@ HidCaps HidapiDevice::GetCaps() {
 }
 
 bool HidapiDevice::OpenFile() {
-  if (!writeHandle_ && state_->ControllerAlive) {
+  if (!writeNode_ && state_->ControllerAlive) {
     int error = 0;
-    writeHandle_ = OpenHidapiHandle(info_.Path, error);
+    writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
   }
-  return static_cast<bool>(writeHandle_);
+  return static_cast<bool>(writeNode_);
 }
 
-void HidapiDevice::CloseFile() { writeHandle_.reset(); }
+void HidapiDevice::CloseFile() { writeNode_.Reset(); }
 
 bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
   written = 0;
@@ -92,8 +94,12 @@ bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   if (!length || !OpenFile()) {
     return false;
   }
-  // A plain write(2) of the report ID byte and the report's own bytes.
-  const int sent = hid_write(writeHandle_.get(), report.data(), *length);
+  // The report ID byte and the report's own bytes; hidraw hands them to the device whole,
+  // and blocks until it has taken them.
+  ssize_t sent = 0;
+  do {
+    sent = ::write(writeNode_.Get(), report.data(), *length);
+  } while (sent < 0 && errno == EINTR);
   if (sent < 0 || static_cast<std::size_t>(sent) != *length) {
     return false;
   }

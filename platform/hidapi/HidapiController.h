@@ -23,9 +23,10 @@ struct HidapiControllerOptions {
   NodeOpener OpenNode;
 };
 
-// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, their
-// report lengths from their report descriptors, and a udev monitor for arrivals and
-// removals. UI thread only, apart from what the readers it hands out do on their thread.
+// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, read
+// and written directly (HidrawNode.h), their report lengths from their report descriptors,
+// and a udev monitor for arrivals and removals. UI thread only, apart from what the readers
+// it hands out do on their thread.
 class HidapiController final : public HidController {
  public:
   // Posts the first device-change notice to `ui` at once, then starts watching the hidraw

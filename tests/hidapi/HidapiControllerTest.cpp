@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <cstdlib>
@@ -194,9 +196,32 @@ TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes)
   EXPECT_EQ(node.Received(), (std::vector<std::vector<std::uint8_t>>{{0x11, 0x10}}));
 }
 
+TEST_F(FakeDevices, AReaderReadsTheNodeAndAWakeEndsItsWait) {
+  test::NodeStandIn& node = StandIn("/dev/hidraw3");
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto remote = controller.CheckOutByIndex(1);
+  const std::unique_ptr<HidReader> reader = remote->OpenReader();
+  std::array<std::uint8_t, 22> buffer{};
+  constexpr std::chrono::hours kForever{1};
+
+  ASSERT_TRUE(reader->StartRead(buffer));
+  reader->Wake();
+  EXPECT_FALSE(reader->WaitForRead(kForever));
+  node.Send({0x30, 0x00, 0x08});
+  EXPECT_TRUE(reader->WaitForRead(kForever));
+  EXPECT_EQ(reader->ReadResult(), 3u);
+  EXPECT_EQ(buffer[2], 0x08);
+
+  node.Unplug();
+  ASSERT_TRUE(reader->StartRead(buffer));
+  EXPECT_TRUE(reader->WaitForRead(kForever));
+  EXPECT_EQ(reader->ReadResult(), 0u);
+  EXPECT_FALSE(reader->StartRead(buffer));
+}
+
 TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
-  // An ordinary file where a node would be: it opens, but is no hidraw device (which
-  // hidapi 0.13.1 itself would crash on).
+  // An ordinary file where a node would be: it opens, but is no hidraw device.
   const std::filesystem::path fakeNode = dir_.Path() / "hidraw5";
   std::ofstream(fakeNode) << "not a device";
   devices_.push_back({{0x057E, 0x0306}, fakeNode.string()});

@@ -83,8 +83,8 @@ bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   if (!length || !OpenFile()) {
     return false;
   }
-  // The report ID byte and the report's own bytes; hidraw hands them to the device whole,
-  // and blocks until it has taken them.
+  // The report ID byte and the report's own bytes: hidraw sends exactly what one write
+  // gives it as one output report, and returns once the transport has taken it.
   ssize_t sent = 0;
   do {
     sent = ::write(writeNode_.Get(), report.data(), *length);

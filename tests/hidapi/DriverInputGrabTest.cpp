@@ -31,11 +31,11 @@ struct InputDevice {
 
 // What hid-wiimote makes for a Remote with the Motion Plus found and a Nunchuk plugged in.
 const InputDevice kRemoteInputs[] = {
-    {"input12", "Nintendo Wii Remote", "200003", "event5"},                 // SYN KEY FF
-    {"input13", "Nintendo Wii Remote Accelerometer", "9", "event14"},      // SYN ABS
-    {"input14", "Nintendo Wii Remote IR", "9", "event6"},                  // SYN ABS
-    {"input15", "Nintendo Wii Remote Motion Plus", "9", "event7"},         // SYN ABS
-    {"input16", "Nintendo Wii Remote Nunchuk", "b", "event8"},             // SYN KEY ABS
+    {"input12", "Nintendo Wii Remote", "200003", "event5"},             // SYN KEY FF
+    {"input13", "Nintendo Wii Remote Accelerometer", "9", "event14"},  // SYN ABS
+    {"input14", "Nintendo Wii Remote IR", "9", "event6"},              // SYN ABS
+    {"input15", "Nintendo Wii Remote Motion Plus", "9", "event7"},     // SYN ABS
+    {"input16", "Nintendo Wii Remote Nunchuk", "b", "event8"},         // SYN KEY ABS
 };
 
 // sysfs as the kernel lays it out for a Remote bound by its driver: the hidraw node's
@@ -44,16 +44,16 @@ const InputDevice kRemoteInputs[] = {
 class DriverSysfs : public testing::Test {
  protected:
   void SetUp() override {
+    fs::create_directories(devInput_);
     for (const InputDevice& device : kRemoteInputs) {
       const fs::path input = hid_ / "input" / device.input;
       fs::create_directories(input / "capabilities");
       fs::create_directories(input / device.event);
       std::ofstream(input / "name") << device.name << '\n';
       std::ofstream(input / "capabilities" / "ev") << device.eventTypes << '\n';
-      fs::create_directories(devInput_);
       std::ofstream(devInput_ / device.event) << "not an input device";
     }
-    // joydev takes the key device for its BTN_ buttons.
+    // joydev takes the key device as well, for its BTN_A (BTN_GAMEPAD).
     fs::create_directories(hid_ / "input" / "input12" / "js0");
     fs::create_directories(hid_ / "hidraw" / "hidraw3");
     fs::create_directories(root_ / "class" / "hidraw" / "hidraw3");

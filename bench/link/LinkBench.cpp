@@ -1,23 +1,34 @@
 // link_bench [seconds]: prints
-//  (a) the time from Stop to the reader thread joined, over 50 runs, while no report comes
-//      (the reader is in one of its 100 ms wait slices) and while reports come every ms;
+//  (a) the time from Stop to the reader thread joined while no report comes (the reader is
+//      in one of its 100 ms wait slices), for the simulated Remote and for the hidapi
+//      backend's reader over a socket standing in for the Remote's hidraw node; and for the
+//      simulated Remote while reports come every ms;
 //  (b) the processor time of the whole process while the link runs and no report comes, as
 //      a share of one core (default 10 s).
 // The link runs on the real Qt event loop with its timers (Timer1 every 10 ms, Timer2 every
-// 100 ms writing to the device) against the simulated Remote.
+// 100 ms writing to the device).
+#include <fcntl.h>
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
+#include "platform/hidapi/HidapiController.h"
+#include "platform/hidapi/UniqueFd.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/ScriptPlayer.h"
 #include "platform/sim/SimHidController.h"
@@ -51,13 +62,73 @@ double CpuSeconds(clockid_t clock) {
 struct Figures {
   double min;
   double median;
+  double p99;
   double max;
 };
 
 Figures Summarise(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return {values.front(), values[values.size() / 2], values.back()};
+  // The 99th percentile by the nearest rank.
+  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size())));
+  return {values.front(), values[values.size() / 2], values[std::max<std::size_t>(rank, 1) - 1],
+          values.back()};
 }
+
+void PrintStops(const char* what, const Figures& f) {
+  std::printf("    %-34s min %6.2f ms  median %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, f.min,
+              f.median, f.p99, f.max);
+}
+
+// The hidapi backend with one Remote, whose hidraw node is one end of a socket pair (which
+// keeps reports apart as hidraw does) and whose report descriptor is in a sysfs of its own.
+class StandInRemote {
+ public:
+  StandInRemote() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wq-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("mkdtemp failed for " + pattern);
+    }
+    root_ = pattern;
+    const std::filesystem::path device = root_ / "class" / "hidraw" / "hidraw0" / "device";
+    std::filesystem::create_directories(device);
+    std::ifstream hex(WQ_REMOTE_DESCRIPTOR_HEX);
+    std::ofstream descriptor(device / "report_descriptor", std::ios::binary);
+    std::string word;
+    while (hex >> word) {
+      descriptor.put(static_cast<char>(std::stoul(word, nullptr, 16)));
+    }
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+      throw std::runtime_error("socketpair failed");
+    }
+    program_.Reset(ends[0]);
+    device_.Reset(ends[1]);
+  }
+  ~StandInRemote() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  platform::HidapiControllerOptions Options() const {
+    const platform::HidDeviceInfo remote{{0x057E, 0x0306}, (root_ / "hidraw0").string()};
+    return {root_, [remote] { return std::vector{remote}; },
+            [this](const std::string&, int, int&) {
+              return platform::UniqueFd(::fcntl(program_.Get(), F_DUPFD_CLOEXEC, 0));
+            }};
+  }
+
+  // Takes what the link wrote to the Remote, so that nothing piles up.
+  void Drain() const {
+    char report[64];
+    while (::recv(device_.Get(), report, sizeof report, MSG_DONTWAIT) > 0) {
+    }
+  }
+
+ private:
+  std::filesystem::path root_;
+  platform::UniqueFd program_;
+  platform::UniqueFd device_;
+};
 
 // Starts the link, lets it run for a while that varies from run to run (so Stop lands
 // anywhere in a wait slice), and times Stop.
@@ -91,19 +162,30 @@ int main(int argc, char** argv) {
   link::TWiiForm1 form(ui, std::move(controllerOwned), handlers, link::WiiFormHooks{});
   RunLoopFor(app, milliseconds(10));  // the first device change builds the list
 
-  constexpr int kRuns = 50;
-  const Figures idle = Summarise(TimeStops(app, form, kRuns));
+  constexpr int kIdleRuns = 100;
+  constexpr int kBusyRuns = 50;
+  const Figures idle = Summarise(TimeStops(app, form, kIdleRuns));
   Figures busy{};
   {
     platform::sim::ScriptPlayer player(controller, remote,
                                        platform::sim::ParseScript("1 30 00 08\n1 30 00 00"), true);
-    busy = Summarise(TimeStops(app, form, kRuns));
+    busy = Summarise(TimeStops(app, form, kBusyRuns));
   }
-  std::printf("(a) Stop to reader joined, %d runs (goal: about 100 ms at most)\n", kRuns);
-  std::printf("    no report coming:      min %6.2f ms  median %6.2f ms  max %6.2f ms\n", idle.min,
-              idle.median, idle.max);
-  std::printf("    a report every 1 ms:   min %6.2f ms  median %6.2f ms  max %6.2f ms\n", busy.min,
-              busy.median, busy.max);
+  Figures hidapi{};
+  {
+    const StandInRemote standIn;
+    IdleHandlers hidapiHandlers;
+    link::TWiiForm1 hidapiForm(ui, std::make_unique<platform::HidapiController>(ui, standIn.Options()),
+                               hidapiHandlers, link::WiiFormHooks{});
+    RunLoopFor(app, milliseconds(10));
+    hidapi = Summarise(TimeStops(app, hidapiForm, kIdleRuns));
+    standIn.Drain();
+  }
+  std::printf("(a) Stop to reader joined (goal: 5 ms at most at the 99th percentile, no report coming)\n");
+  PrintStops("simulated, no report coming:", idle);
+  PrintStops("hidapi on a socket, no report:", hidapi);
+  PrintStops("simulated, a report every 1 ms:", busy);
+  std::printf("    (%d runs without reports, %d with)\n", kIdleRuns, kBusyRuns);
 
   remote->ClearWrites();
   form.Button1Click();

@@ -5,32 +5,107 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/hidapi/DescriptorSource.h"
 
 namespace wq::platform {
+namespace {
 
-std::vector<std::string> DriverEventNodes(const std::filesystem::path& sysfsRoot,
-                                          std::string_view hidrawNode) {
-  std::vector<std::string> nodes;
+namespace fs = std::filesystem;
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The entries of a directory; nothing when it cannot be read to its end. The error_code
+// forms throughout: the iterator's operator++ throws when readdir fails, as it does for a
+// sysfs directory whose device is removed while it is listed.
+std::optional<std::vector<fs::path>> ListDirectory(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  if (error) {
+    return std::nullopt;
+  }
+  return entries;
+}
+
+// The first line of a small sysfs attribute; nothing when it cannot be read.
+std::optional<std::string> ReadAttribute(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!in || !std::getline(in, line)) {
+    return std::nullopt;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool IsDriverKeyDevice(std::string_view name, std::string_view eventTypes) {
+  if (TrimRight(name) != kDriverKeyDeviceName) {
+    return false;
+  }
+  // The kernel prints a bitmap as hex words separated by spaces, the lowest word last; the
+  // event types all sit in the lowest one.
+  eventTypes = TrimRight(eventTypes);
+  const std::size_t space = eventTypes.rfind(' ');
+  const std::string_view lowest = space == std::string_view::npos ? eventTypes : eventTypes.substr(space + 1);
+  std::uint64_t bits = 0;
+  const auto [end, error] = std::from_chars(lowest.data(), lowest.data() + lowest.size(), bits, 16);
+  if (lowest.empty() || error != std::errc() || end != lowest.data() + lowest.size()) {
+    return false;
+  }
+  const auto has = [bits](unsigned type) { return (bits >> type & 1u) != 0; };
+  return has(EV_KEY) && !has(EV_ABS);
+}
+
+std::vector<std::string> DriverKeyEventNodes(const fs::path& sysfsRoot, std::string_view hidrawNode,
+                                             const fs::path& devInput) {
   const std::optional<std::string> name = HidrawName(hidrawNode);
   if (!name) {
-    return nodes;
+    return {};
   }
-  // device/ is the HID device the hidraw node belongs to; the driver's input devices are
-  // its children, each with one eventN child of its own.
-  const std::filesystem::path inputs = sysfsRoot / "class" / "hidraw" / *name / "device" / "input";
+  // device/ is the HID device the hidraw node belongs to; the driver's input devices are its
+  // children.
+  const fs::path inputs = sysfsRoot / "class" / "hidraw" / *name / "device" / "input";
   std::error_code error;
-  for (const auto& input : std::filesystem::directory_iterator(inputs, error)) {
-    if (!input.path().filename().string().starts_with("input")) {
+  if (!fs::is_directory(inputs, error)) {
+    return {};  // no input devices, or the device is gone
+  }
+  const std::optional<std::vector<fs::path>> devices = ListDirectory(inputs);
+  if (!devices) {
+    return {};
+  }
+  std::vector<std::string> nodes;
+  for (const fs::path& device : *devices) {
+    if (!device.filename().string().starts_with("input")) {
       continue;
     }
-    std::error_code innerError;
-    for (const auto& child : std::filesystem::directory_iterator(input.path(), innerError)) {
-      const std::string childName = child.path().filename().string();
+    // Attributes that cannot be read belong to a device that went away: not one to hold.
+    const std::optional<std::string> deviceName = ReadAttribute(device / "name");
+    const std::optional<std::string> eventTypes = ReadAttribute(device / "capabilities" / "ev");
+    if (!deviceName || !eventTypes || !IsDriverKeyDevice(*deviceName, *eventTypes)) {
+      continue;
+    }
+    const std::optional<std::vector<fs::path>> children = ListDirectory(device);
+    if (!children) {
+      return {};
+    }
+    for (const fs::path& child : *children) {
+      const std::string childName = child.filename().string();
       if (childName.starts_with("event") && childName.size() > 5) {
-        nodes.push_back("/dev/input/" + childName);
+        nodes.push_back((devInput / childName).string());
       }
     }
   }

@@ -8,21 +8,39 @@
 #include "platform/hidapi/UniqueFd.h"
 
 // The kernel's own Wii Remote driver (hid-wiimote) binds the Remote and makes input devices
-// of its own: arrow keys and buttons, the accelerometer, the camera. Their events reach the
-// desktop beside the program's, so every press would count twice. While the program reads a
-// device it holds an exclusive grab on those input devices, which keeps their events from
-// everyone else; the grab ends when the program lets go of the device.
+// of its own: one for the arrow keys and buttons ("Nintendo Wii Remote"), and one each for
+// the accelerometer, the IR camera, the Motion Plus and a plugged-in extension. The key
+// device's events reach the desktop beside the program's, so every press would count twice;
+// while the program reads a Remote it holds an exclusive grab on that one device, which keeps
+// its events from everyone else, and lets go with the device.
+//
+// The other devices are never opened: opening an input device runs the driver's open
+// callback, which for the accelerometer switches it on and for the IR camera powers and
+// initialises it; the driver then selects a reporting mode with those sensors and the Remote
+// reports continuously instead of on change. So the key device is told apart from the rest
+// by what sysfs says of them, without opening any.
 namespace wq::platform {
 
-// The event nodes of the input devices that a driver made for the HID device behind a
-// hidraw node, from sysfs: <sysfsRoot>/class/hidraw/<name>/device/input/input*/event*, as
-// "/dev/input/eventN", sorted. Empty when there are none. Any thread.
-std::vector<std::string> DriverEventNodes(const std::filesystem::path& sysfsRoot,
-                                          std::string_view hidrawNode);
+// The name the driver gives its key device.
+inline constexpr std::string_view kDriverKeyDeviceName = "Nintendo Wii Remote";
+
+// Whether an input device with this name (sysfs input*/name, trailing newline allowed) and
+// these event types (sysfs input*/capabilities/ev: a hex bitmap) is the driver's key device:
+// the name, and EV_KEY without EV_ABS. Pure; any thread.
+bool IsDriverKeyDevice(std::string_view name, std::string_view eventTypes);
+
+// The event node of the driver's key device for the HID device behind a hidraw node, from
+// sysfs alone (<sysfsRoot>/class/hidraw/<name>/device/input/input*/, each with its name,
+// capabilities/ev and one eventN child), as <devInput>/eventN. Empty when there is none, and
+// when any directory of the scan cannot be read through (the Remote went away meanwhile):
+// nothing is held then. Never throws but for a lack of memory. Any thread.
+std::vector<std::string> DriverKeyEventNodes(const std::filesystem::path& sysfsRoot,
+                                             std::string_view hidrawNode,
+                                             const std::filesystem::path& devInput = "/dev/input");
 
 // Grabs (EVIOCGRAB) every node it can open; closing the nodes releases the grabs. A node
 // that cannot be opened or grabbed (no access, grabbed by someone else) is left alone: the
-// program still works, only the driver's events are doubled then.
+// program still works, only the driver's key events are doubled then.
 class DriverInputGrab {
  public:
   explicit DriverInputGrab(const std::vector<std::string>& eventNodes);

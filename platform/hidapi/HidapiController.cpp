@@ -72,6 +72,7 @@ HidapiController::HidapiController(UiThread& ui, HidapiControllerOptions options
   hid_init();
   impl_->state = std::make_shared<HidapiControllerState>();
   impl_->state->SysfsRoot = std::move(options.SysfsRoot);
+  impl_->state->OpenNode = options.OpenNode ? std::move(options.OpenNode) : OpenHidrawNode;
   impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : HidapiDeviceList;
 
   const std::weak_ptr<HidapiControllerState> weakState = impl_->state;

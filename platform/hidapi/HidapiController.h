@@ -8,6 +8,7 @@
 
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
+#include "platform/hidapi/HidrawNode.h"
 
 namespace wq::platform {
 
@@ -17,11 +18,15 @@ struct HidapiControllerOptions {
   // The plugged-in devices in list order, one entry per node; by default hidapi's
   // hid_enumerate(0, 0). Tests give a list of their own.
   std::function<std::vector<HidDeviceInfo>()> ListDevices;
+  // How the devices' nodes are opened, for writing and for reading; by default
+  // OpenHidrawNode. Tests stand something else in for a node (a socket, a FIFO).
+  NodeOpener OpenNode;
 };
 
-// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, their
-// report lengths from their report descriptors, and a udev monitor for arrivals and
-// removals. UI thread only, apart from what the readers it hands out do on their thread.
+// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, read
+// and written directly (HidrawNode.h), their report lengths from their report descriptors,
+// and a udev monitor for arrivals and removals. UI thread only, apart from what the readers
+// it hands out do on their thread.
 class HidapiController final : public HidController {
  public:
   // Posts the first device-change notice to `ui` at once, then starts watching the hidraw

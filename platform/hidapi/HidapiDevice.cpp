@@ -1,9 +1,8 @@
 #include "platform/hidapi/HidapiDevice.h"
 
 #include <fcntl.h>
-#include <hidapi.h>
-#include <linux/hidraw.h>
-#include <sys/ioctl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,33 +15,25 @@
 #include "platform/hidapi/UniqueFd.h"
 
 namespace wq::platform {
-
-void HidClose::operator()(hid_device* handle) const { hid_close(handle); }
-
 namespace {
 
-// Opens a hidapi handle on a hidraw node; null, with the errno in `error`, when it cannot.
-// The node is first opened and asked for its descriptor size here, exactly as hid_open_path
-// does it, for two reasons: hid_open_path keeps no errno worth trusting once it has cleaned
-// up, and hidapi 0.13.1 crashes in its own clean-up when that ioctl fails (seen with a node
-// that is no hidraw device; the kernel fails it too for a device gone after the open), which
-// this check keeps it from meeting but in the moment between the two opens.
-HidHandle OpenHidapiHandle(const std::string& path, int& error) {
-  {
-    const UniqueFd probe(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    int descriptorSize = 0;
-    if (!probe || ::ioctl(probe.Get(), HIDIOCGRDESCSIZE, &descriptorSize) < 0) {
-      error = errno;
-      return nullptr;
-    }
-  }
-  errno = 0;
-  HidHandle handle(hid_open_path(path.c_str()));
-  if (!handle) {
-    error = errno != 0 ? errno : ENODEV;
-  }
-  return handle;
-}
+// The reader of a checked-out node: its reads, and the grab of the kernel driver's key
+// device, which lasts as long as they do.
+class NodeReader final : public HidReader {
+ public:
+  NodeReader(UniqueFd node, UniqueFd wake, std::unique_ptr<const DriverInputGrab> grab)
+      : reads_(std::move(node), std::move(wake)), grab_(std::move(grab)) {}
+
+  bool StartRead(std::span<std::uint8_t> buffer) override { return reads_.StartRead(buffer); }
+  bool WaitForRead(std::chrono::milliseconds slice) override { return reads_.WaitForRead(slice); }
+  std::size_t ReadResult() override { return reads_.ReadResult(); }
+  void CancelRead() override { reads_.CancelRead(); }
+  void Wake() override { reads_.Wake(); }
+
+ private:
+  SlicedReader reads_;
+  std::unique_ptr<const DriverInputGrab> grab_;
+};
 
 }  // namespace
 
@@ -72,14 +63,14 @@ HidCaps HidapiDevice::GetCaps() {
 }
 
 bool HidapiDevice::OpenFile() {
-  if (!writeHandle_ && state_->ControllerAlive) {
+  if (!writeNode_ && state_->ControllerAlive) {
     int error = 0;
-    writeHandle_ = OpenHidapiHandle(info_.Path, error);
+    writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
   }
-  return static_cast<bool>(writeHandle_);
+  return static_cast<bool>(writeNode_);
 }
 
-void HidapiDevice::CloseFile() { writeHandle_.reset(); }
+void HidapiDevice::CloseFile() { writeNode_.Reset(); }
 
 bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
   written = 0;
@@ -92,8 +83,12 @@ bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   if (!length || !OpenFile()) {
     return false;
   }
-  // A plain write(2) of the report ID byte and the report's own bytes.
-  const int sent = hid_write(writeHandle_.get(), report.data(), *length);
+  // The report ID byte and the report's own bytes: hidraw sends exactly what one write
+  // gives it as one output report, and returns once the transport has taken it.
+  ssize_t sent = 0;
+  do {
+    sent = ::write(writeNode_.Get(), report.data(), *length);
+  } while (sent < 0 && errno == EINTR);
   if (sent < 0 || static_cast<std::size_t>(sent) != *length) {
     return false;
   }
@@ -106,21 +101,23 @@ std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
     throw HidError("Cannot open " + info_.Path + " for reading: its HID controller is gone.");
   }
   int error = 0;
-  // A handle of the reader's own: hidapi's per-handle state is not shared across threads.
-  const std::shared_ptr<hid_device> handle = OpenHidapiHandle(info_.Path, error);
-  if (!handle) {
+  // A descriptor of the reader's own, which nothing else reads from.
+  UniqueFd node = state_->OpenNode(info_.Path, O_RDONLY | O_NONBLOCK, error);
+  if (!node) {
     throw HidError(ReaderOpenErrorText(info_, error));
   }
-  // The kernel driver's own input devices stay silent while the program reads; the grab
-  // goes with the reader.
-  const auto grab = std::make_shared<const DriverInputGrab>(DriverEventNodes(state_->SysfsRoot, info_.Path));
-  return std::make_unique<SlicedReader>([handle, grab](std::span<std::uint8_t> buffer, int milliseconds) {
-    // hid_read_timeout polls the node for up to `milliseconds`, then reads one report: the
-    // report ID first, then only that report's own bytes (hidraw does not pad to the
-    // longest report as Windows does). 0 when nothing came, -1 on an error or when poll
-    // reports the node hung up (the device went away), else the byte count.
-    return hid_read_timeout(handle.get(), buffer.data(), buffer.size(), milliseconds);
-  });
+  UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake) {
+    throw HidError(ReaderOpenErrorText(info_, errno));
+  }
+  // The kernel driver's key device stays silent while the program reads. A grab that fails
+  // in any way holds nothing, and the reader goes on.
+  std::unique_ptr<const DriverInputGrab> grab;
+  try {
+    grab = std::make_unique<const DriverInputGrab>(DriverKeyEventNodes(state_->SysfsRoot, info_.Path));
+  } catch (const std::exception&) {
+  }
+  return std::make_unique<NodeReader>(std::move(node), std::move(wake), std::move(grab));
 }
 
 }  // namespace wq::platform

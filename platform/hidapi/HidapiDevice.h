@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/Hid.h"
-#include "platform/hidapi/HidapiHandle.h"
+#include "platform/hidapi/HidrawNode.h"
 #include "platform/hidapi/ReportDescriptor.h"
+#include "platform/hidapi/UniqueFd.h"
 
 namespace wq::platform {
 
@@ -18,6 +19,7 @@ class HidapiDevice;
 // What the controller and the devices it handed out share. UI thread only.
 struct HidapiControllerState {
   std::filesystem::path SysfsRoot;
+  NodeOpener OpenNode;
   bool ControllerAlive = true;
   std::function<void()> OnDeviceChange;
   std::vector<HidDeviceInfo> List;         // of the latest Enumerate
@@ -49,7 +51,7 @@ class HidapiDevice final : public HidDevice {
   std::shared_ptr<HidapiControllerState> state_;
   std::mutex layoutMutex_;
   std::optional<ReportLayout> layout_;
-  HidHandle writeHandle_;
+  UniqueFd writeNode_;
 };
 
 }  // namespace wq::platform

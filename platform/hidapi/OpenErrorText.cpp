@@ -6,20 +6,22 @@
 
 namespace wq::platform {
 
+std::string_view InstalledUdevRulePath() { return WQ_UDEV_RULE_PATH; }
+
 std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   char ids[40];
   std::snprintf(ids, sizeof ids, "Vendor=%04X Product=%04X", device.Attributes.VendorID,
                 device.Attributes.ProductID);
   // ENOTTY: the node opened but refused the hidraw descriptor ioctl.
-  const std::string cause = error == ENOTTY ? "not a hidraw device" : std::strerror(error);
-  std::string text = "Cannot open " + device.Path + " (" + ids + ") for reading: " + cause + ".";
+  const std::string cause = error == ENOTTY ? "hidraw デバイスではありません" : std::strerror(error);
+  std::string text = device.Path + " (" + ids + ") を読み取り用に開けません: " + cause;
   if (error == EACCES || error == EPERM) {
-    text += " To grant access, install the udev rule that comes with the program as ";
-    text += kUdevRulePath;
+    text += "\nアクセスを許可するには、プログラムに付属の udev ルールが ";
+    text += InstalledUdevRulePath();
     text +=
-        " (KERNEL==\"hidraw*\", KERNELS==\"0005:057E:0306.*\", TAG+=\"uaccess\"), then run"
-        " \"sudo udevadm control --reload-rules && sudo udevadm trigger\" and connect the Remote"
-        " again.";
+        " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
+        " Wiiリモコンを接続し直してください。\n"
+        "sudo udevadm control --reload-rules && sudo udevadm trigger";
   }
   return text;
 }

@@ -3,36 +3,42 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 #include "platform/Hid.h"
+#include "platform/hidapi/UniqueFd.h"
 
 namespace wq::platform {
 
-// A read waited on in slices over a call that waits up to the given milliseconds for one
-// report and reads it, as hid_read_timeout does: it gives the byte count, 0 when nothing
-// came in time, or -1 with errno set (EINTR: interrupted by a signal; anything else, or no
-// errno, the device failed or went away). Created on the UI thread, then used and destroyed
-// by the reader thread alone; the call (and whatever handle it holds) goes with it.
+// The milliseconds poll(2) is given for a wait slice: within 0 and INT_MAX.
+int PollMilliseconds(std::chrono::milliseconds slice);
+
+// A read of a hidraw node, waited on in slices. Each wait polls the node together with a
+// wake-up eventfd, so that Wake ends it at once; once the node is readable it reads one
+// report (report ID first, cut to the buffer). Created on the UI thread, then used and
+// destroyed by the reader thread alone; Wake may come from any thread meanwhile.
 class SlicedReader final : public HidReader {
  public:
-  using ReadCall = std::function<int(std::span<std::uint8_t> buffer, int milliseconds)>;
-
-  explicit SlicedReader(ReadCall read) : read_(std::move(read)) {}
+  // `node`: the node open for reading, best non-blocking; `wake`: an eventfd, non-blocking.
+  SlicedReader(UniqueFd node, UniqueFd wake);
 
   // False once a read has failed (the device is gone, as a Windows read cannot be started
   // after a removal) and for a buffer that cannot hold a report.
   bool StartRead(std::span<std::uint8_t> buffer) override;
-  // One call of at most `slice`: true when the read completed, with data or failed.
+  // Waits at most `slice`: true when the read completed, with a report or failed (the node
+  // reported an error or hang-up, or its read failed: the device went away). False when the
+  // slice ran out, a Wake ended it, or a signal interrupted it; the read then stays
+  // outstanding.
   bool WaitForRead(std::chrono::milliseconds slice) override;
   std::size_t ReadResult() override { return result_; }
   void CancelRead() override;
-  // The call cannot be interrupted: the wait ends with its slice.
-  void Wake() override {}
+  void Wake() override;
 
  private:
-  ReadCall read_;
+  bool Fail();
+
+  const UniqueFd node_;
+  const UniqueFd wake_;
   std::span<std::uint8_t> buffer_;
   bool outstanding_ = false;
   bool dead_ = false;

@@ -1,6 +1,11 @@
 #include "tests/hidapi/Fixtures.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +53,38 @@ void WriteSysfsDescriptor(const std::filesystem::path& sysfsRoot, const std::str
   std::ofstream(dir / "report_descriptor", std::ios::binary)
       .write(reinterpret_cast<const char*>(descriptor.data()),
              static_cast<std::streamsize>(descriptor.size()));
+}
+
+NodeStandIn::NodeStandIn() {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+    throw std::runtime_error("socketpair failed");
+  }
+  program_.Reset(ends[0]);
+  device_.Reset(ends[1]);
+}
+
+platform::UniqueFd NodeStandIn::Open() const {
+  return platform::UniqueFd(::fcntl(program_.Get(), F_DUPFD_CLOEXEC, 0));
+}
+
+void NodeStandIn::Send(const std::vector<std::uint8_t>& report) const {
+  EXPECT_EQ(::send(device_.Get(), report.data(), report.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(report.size()));
+}
+
+std::vector<std::vector<std::uint8_t>> NodeStandIn::Received() const {
+  std::vector<std::vector<std::uint8_t>> reports;
+  for (;;) {
+    std::vector<std::uint8_t> report(256);
+    const ssize_t got = ::recv(device_.Get(), report.data(), report.size(), MSG_DONTWAIT);
+    if (got < 0) {
+      EXPECT_EQ(errno, EAGAIN);
+      return reports;
+    }
+    report.resize(static_cast<std::size_t>(got));
+    reports.push_back(std::move(report));
+  }
 }
 
 }  // namespace wq::test

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/hidapi/OpenErrorText.h"
@@ -73,9 +77,19 @@ class FakeDevices : public testing::Test {
   }
 
   HidapiControllerOptions Options() {
-    return {dir_.Path(), [this] { return devices_; }};
+    return {dir_.Path(), [this] { return devices_; },
+            [this](const std::string& path, int flags, int& error) {
+              const auto standIn = standIns_.find(path);
+              return standIn != standIns_.end() ? standIn->second->Open() : OpenHidrawNode(path, flags, error);
+            }};
   }
 
+  // From now on `path` opens as a stand-in, which the test plays the device behind.
+  test::NodeStandIn& StandIn(const std::string& path) {
+    return *(standIns_[path] = std::make_unique<test::NodeStandIn>());
+  }
+
+  std::map<std::string, std::unique_ptr<test::NodeStandIn>> standIns_;
   test::TempDir dir_;
   std::vector<HidDeviceInfo> devices_ = {{{0x046D, 0xC31C}, "/dev/hidraw0"},
                                          {{0x057E, 0x0306}, "/dev/hidraw3"},
@@ -160,9 +174,54 @@ TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
   EXPECT_EQ(written, 0u);
 }
 
+TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes) {
+  const test::NodeStandIn& node = StandIn("/dev/hidraw3");
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto remote = controller.CheckOutByIndex(1);
+  std::size_t written = 99;
+
+  // The diagnostic counter write, in a full 22-byte buffer: report 0x00 is not the Remote's.
+  std::vector<std::uint8_t> counter(22, 0x00);
+  counter[1] = 0x05;
+  EXPECT_FALSE(remote->WriteFile(counter, written));
+  EXPECT_EQ(written, 0u);
+  // Its LEDs, in a buffer as full: the report ID and its one byte go, not the padding.
+  std::vector<std::uint8_t> leds(22, 0x00);
+  leds[0] = 0x11;
+  leds[1] = 0x10;
+  EXPECT_TRUE(remote->WriteFile(leds, written));
+  EXPECT_EQ(written, 2u);
+
+  EXPECT_EQ(node.Received(), (std::vector<std::vector<std::uint8_t>>{{0x11, 0x10}}));
+}
+
+TEST_F(FakeDevices, AReaderReadsTheNodeAndAWakeEndsItsWait) {
+  test::NodeStandIn& node = StandIn("/dev/hidraw3");
+  HidapiController controller(ui_, Options());
+  EnumerateAll(controller);
+  const auto remote = controller.CheckOutByIndex(1);
+  const std::unique_ptr<HidReader> reader = remote->OpenReader();
+  std::array<std::uint8_t, 22> buffer{};
+  constexpr std::chrono::hours kForever{1};
+
+  ASSERT_TRUE(reader->StartRead(buffer));
+  reader->Wake();
+  EXPECT_FALSE(reader->WaitForRead(kForever));
+  node.Send({0x30, 0x00, 0x08});
+  EXPECT_TRUE(reader->WaitForRead(kForever));
+  EXPECT_EQ(reader->ReadResult(), 3u);
+  EXPECT_EQ(buffer[2], 0x08);
+
+  node.Unplug();
+  ASSERT_TRUE(reader->StartRead(buffer));
+  EXPECT_TRUE(reader->WaitForRead(kForever));
+  EXPECT_EQ(reader->ReadResult(), 0u);
+  EXPECT_FALSE(reader->StartRead(buffer));
+}
+
 TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
-  // An ordinary file where a node would be: it opens, but is no hidraw device (which
-  // hidapi 0.13.1 itself would crash on).
+  // An ordinary file where a node would be: it opens, but is no hidraw device.
   const std::filesystem::path fakeNode = dir_.Path() / "hidraw5";
   std::ofstream(fakeNode) << "not a device";
   devices_.push_back({{0x057E, 0x0306}, fakeNode.string()});
@@ -203,7 +262,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   }
   test::FakeUiThread ui;
   const HidDeviceInfo info{{0x057E, 0x0306}, node.string()};
-  HidapiController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }});
+  HidapiController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }, OpenHidrawNode});
   controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
   const auto device = controller.CheckOutByIndex(0);
   try {

@@ -3,31 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 
 namespace wq::platform {
 namespace {
 
 const HidDeviceInfo kRemote{{0x057E, 0x0306}, "/dev/hidraw3"};
 
-TEST(ReaderOpenErrorText, NamesTheNodeTheCauseAndTheRuleThatGrantsAccess) {
+// Where this build installs the rule, from the build's own settings.
+std::string RuleInstalledByThisBuild() {
+  return (std::filesystem::path(WQ_INSTALL_PREFIX) / WQ_UDEV_RULES_DIR / "70-wiiquibo.rules").string();
+}
+
+TEST(ReaderOpenErrorText, NamesTheNodeTheCauseTheInstalledRuleAndTheReload) {
+  EXPECT_EQ(InstalledUdevRulePath(), RuleInstalledByThisBuild());
+  const std::string granting =
+      "\nアクセスを許可するには、プログラムに付属の udev ルールが " + RuleInstalledByThisBuild() +
+      " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
+      " Wiiリモコンを接続し直してください。\n"
+      "sudo udevadm control --reload-rules && sudo udevadm trigger";
   EXPECT_EQ(ReaderOpenErrorText(kRemote, EACCES),
-            "Cannot open /dev/hidraw3 (Vendor=057E Product=0306) for reading: Permission denied."
-            " To grant access, install the udev rule that comes with the program as"
-            " /etc/udev/rules.d/70-wiiquibo.rules (KERNEL==\"hidraw*\","
-            " KERNELS==\"0005:057E:0306.*\", TAG+=\"uaccess\"), then run"
-            " \"sudo udevadm control --reload-rules && sudo udevadm trigger\" and connect the"
-            " Remote again.");
-  EXPECT_NE(ReaderOpenErrorText(kRemote, EPERM).find("70-wiiquibo.rules"), std::string::npos);
+            "/dev/hidraw3 (Vendor=057E Product=0306) を読み取り用に開けません: Permission denied" +
+                granting);
+  EXPECT_EQ(ReaderOpenErrorText({{0x057E, 0x0330}, "/dev/hidraw12"}, EPERM),
+            "/dev/hidraw12 (Vendor=057E Product=0330) を読み取り用に開けません: Operation not permitted" +
+                granting);
 }
 
 TEST(ReaderOpenErrorText, OffersNoRuleWhereAccessIsNotTheCause) {
   EXPECT_EQ(ReaderOpenErrorText(kRemote, ENOENT),
-            "Cannot open /dev/hidraw3 (Vendor=057E Product=0306) for reading: No such file or"
-            " directory.");
+            "/dev/hidraw3 (Vendor=057E Product=0306) を読み取り用に開けません: No such file or directory");
   EXPECT_EQ(ReaderOpenErrorText({{0x046D, 0xC52B}, "/dev/hidraw0"}, ENODEV),
-            "Cannot open /dev/hidraw0 (Vendor=046D Product=C52B) for reading: No such device.");
+            "/dev/hidraw0 (Vendor=046D Product=C52B) を読み取り用に開けません: No such device");
   EXPECT_EQ(ReaderOpenErrorText(kRemote, ENOTTY),
-            "Cannot open /dev/hidraw3 (Vendor=057E Product=0306) for reading: not a hidraw device.");
+            "/dev/hidraw3 (Vendor=057E Product=0306) を読み取り用に開けません: hidraw デバイスではありません");
 }
 
 }  // namespace

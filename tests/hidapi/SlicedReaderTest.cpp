@@ -1,118 +1,208 @@
 #include "platform/hidapi/SlicedReader.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
+#include <atomic>
 #include <climits>
-#include <deque>
-#include <memory>
+#include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/hidapi/Fixtures.h"
 
 namespace wq::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
 
-// The read call's answers, one per call: a byte count (the bytes 0xA0, 0xA1, ... are put
-// in the buffer), 0 for nothing yet, or -1 with an errno.
-struct Answer {
-  int result;
-  int error = 0;
+// Longer than any test runs: a wait given this slice ends only by what the test does.
+constexpr std::chrono::milliseconds kForever = 1h;
+
+UniqueFd MakeWake() { return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)); }
+
+// A reader over a stand-in for the node, whose device end the test plays.
+class ReaderOnStandIn : public testing::Test {
+ protected:
+  test::NodeStandIn node_;
+  SlicedReader reader_{node_.Open(), MakeWake()};
+  std::array<std::uint8_t, 22> buffer_{};
 };
 
-struct Script {
-  std::deque<Answer> answers;
-  std::vector<int> slices;  // the milliseconds each call was given
-};
+TEST_F(ReaderOnStandIn, AReadCompletesWithTheReportCutToTheBuffer) {
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_FALSE(reader_.WaitForRead(0ms));  // nothing yet: the slice runs out
+  EXPECT_FALSE(reader_.WaitForRead(0ms));
+  node_.Send({0x30, 0x00, 0x08});
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_EQ(Bytes(buffer_.begin(), buffer_.begin() + 4), (Bytes{0x30, 0x00, 0x08, 0x00}));
+  EXPECT_TRUE(reader_.WaitForRead(0ms));  // no read outstanding
 
-SlicedReader MakeReader(const std::shared_ptr<Script>& script) {
-  return SlicedReader([script](std::span<std::uint8_t> buffer, int milliseconds) {
-    script->slices.push_back(milliseconds);
-    const Answer answer = script->answers.front();
-    script->answers.pop_front();
-    for (int i = 0; i < answer.result; ++i) {
-      buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA0 + i);
-    }
-    errno = answer.error;
-    return answer.result;
+  // The next read goes into the buffer it is given; a longer report is cut to it.
+  node_.Send({0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5});
+  std::array<std::uint8_t, 4> shorter{};
+  ASSERT_TRUE(reader_.StartRead(shorter));
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 4u);
+  EXPECT_EQ(Bytes(shorter.begin(), shorter.end()), (Bytes{0x31, 0x40, 0x20, 0x86}));
+}
+
+TEST_F(ReaderOnStandIn, NoReadStartsIntoAnEmptyBuffer) {
+  node_.Send({0x30, 0x00, 0x00});
+  EXPECT_FALSE(reader_.StartRead({}));
+  EXPECT_TRUE(reader_.WaitForRead(kForever));  // nothing was started, so nothing is waited for
+  EXPECT_EQ(reader_.ReadResult(), 0u);
+}
+
+TEST_F(ReaderOnStandIn, ACancelledReadIsForgottenAndTheNextOneReadsAfresh) {
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_FALSE(reader_.WaitForRead(0ms));
+  reader_.CancelRead();
+  EXPECT_EQ(reader_.ReadResult(), 0u);
+  // A report that comes after the cancel waits for the next read.
+  node_.Send({0x30, 0x10, 0x00});
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_EQ(buffer_[1], 0x10);
+}
+
+TEST_F(ReaderOnStandIn, ADeviceGoneCompletesTheReadWithNothingAndNoFurtherReadStarts) {
+  // What came before the hang-up is still read.
+  node_.Send({0x30, 0x00, 0x80});
+  node_.Unplug();
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
+
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 0u);
+  EXPECT_FALSE(reader_.StartRead(buffer_));
+}
+
+TEST_F(ReaderOnStandIn, AWakeBeforeTheWaitEndsItAtOnceAndTheReadGoesOn) {
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  reader_.Wake();
+  EXPECT_FALSE(reader_.WaitForRead(kForever));
+  node_.Send({0x30, 0x02, 0x00});
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
+
+  // A Wake while no read is outstanding ends the wait of the next one.
+  reader_.Wake();
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  EXPECT_FALSE(reader_.WaitForRead(kForever));
+}
+
+TEST_F(ReaderOnStandIn, AWakeWithAReportWaitingStillDeliversIt) {
+  node_.Send({0x30, 0x00, 0x04});
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  reader_.Wake();
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_EQ(buffer_[2], 0x04);
+}
+
+TEST_F(ReaderOnStandIn, AWakeFromAnotherThreadEndsALongWait) {
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  std::atomic<bool> waiting = false;
+  bool completed = true;
+  std::thread readerThread([&] {
+    waiting = true;
+    completed = reader_.WaitForRead(kForever);
   });
-}
-
-TEST(SlicedReader, WaitsInSlicesUntilAReportCompletesTheRead) {
-  const auto script = std::make_shared<Script>();
-  script->answers = {{0}, {-1, EINTR}, {0}, {3}};
-  SlicedReader reader = MakeReader(script);
-  std::array<std::uint8_t, 22> buffer{};
-
-  ASSERT_TRUE(reader.StartRead(buffer));
-  EXPECT_FALSE(reader.WaitForRead(100ms));
-  EXPECT_FALSE(reader.WaitForRead(100ms));  // a signal is no failure
-  EXPECT_FALSE(reader.WaitForRead(100ms));
-  EXPECT_TRUE(reader.WaitForRead(100ms));
-  EXPECT_EQ(reader.ReadResult(), 3u);
-  EXPECT_EQ(buffer[0], 0xA0);
-  EXPECT_EQ(buffer[2], 0xA2);
-  EXPECT_EQ(buffer[3], 0x00);
-  EXPECT_EQ(script->slices, (std::vector<int>{100, 100, 100, 100}));
-
-  // The next read goes into the buffer it is given.
-  script->answers = {{2}};
-  std::array<std::uint8_t, 4> second{};
-  ASSERT_TRUE(reader.StartRead(second));
-  EXPECT_TRUE(reader.WaitForRead(100ms));
-  EXPECT_EQ(reader.ReadResult(), 2u);
-  EXPECT_EQ(second[1], 0xA1);
-}
-
-TEST(SlicedReader, AFailedReadCompletesWithNothingAndNoFurtherReadStarts) {
-  for (const int error : {0, EIO, ENODEV}) {  // 0: hidapi's hang-up answer leaves errno alone
-    const auto script = std::make_shared<Script>();
-    script->answers = {{0}, {-1, error}};
-    SlicedReader reader = MakeReader(script);
-    std::array<std::uint8_t, 22> buffer{};
-
-    ASSERT_TRUE(reader.StartRead(buffer));
-    EXPECT_FALSE(reader.WaitForRead(100ms));
-    EXPECT_TRUE(reader.WaitForRead(100ms)) << error;
-    EXPECT_EQ(reader.ReadResult(), 0u);
-    EXPECT_FALSE(reader.StartRead(buffer)) << error;
-    EXPECT_EQ(script->slices.size(), 2u);
+  while (!waiting) {
+    std::this_thread::yield();
   }
+  reader_.Wake();  // during the wait, or just before it: either ends it
+  readerThread.join();
+  EXPECT_FALSE(completed);
+
+  node_.Send({0x30, 0x01, 0x00});
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
 }
 
-TEST(SlicedReader, NoReadStartsIntoAnEmptyBuffer) {
-  const auto script = std::make_shared<Script>();
-  SlicedReader reader = MakeReader(script);
-  EXPECT_FALSE(reader.StartRead({}));
-  EXPECT_TRUE(script->slices.empty());
+void Ignore(int) {}
+
+// A signal that interrupts the wait is no failure: the wait ends without the read, which goes
+// on. The signal is sent until the wait has ended, as one sent just before it would be
+// handled before the wait begins.
+TEST_F(ReaderOnStandIn, ASignalEndsTheWaitButNotTheRead) {
+  struct sigaction ignore {};
+  ignore.sa_handler = Ignore;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &ignore, &before), 0);
+
+  ASSERT_TRUE(reader_.StartRead(buffer_));
+  std::atomic<bool> ended = false;
+  bool completed = true;
+  std::thread readerThread([&] {
+    completed = reader_.WaitForRead(kForever);
+    ended = true;
+  });
+  while (!ended) {
+    ::pthread_kill(readerThread.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(1ms);
+  }
+  readerThread.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_FALSE(completed);
+
+  node_.Send({0x30, 0x00, 0x10});
+  EXPECT_TRUE(reader_.WaitForRead(kForever));
+  EXPECT_EQ(reader_.ReadResult(), 3u);
 }
 
-TEST(SlicedReader, ACancelledReadIsForgottenAndTheNextOneReadsAfresh) {
-  const auto script = std::make_shared<Script>();
-  script->answers = {{0}, {5}};
-  SlicedReader reader = MakeReader(script);
+// A FIFO stands in for the node as well: its reads are not kept apart, but its hang-up is
+// a plain POLLHUP without a report.
+TEST(SlicedReader, AFifoWhoseWriterWentAwayFailsTheRead) {
+  test::TempDir dir;
+  const std::string fifo = (dir.Path() / "hidraw0").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  UniqueFd readEnd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(readEnd);
+  UniqueFd writeEnd(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(writeEnd);
+  SlicedReader reader(std::move(readEnd), MakeWake());
   std::array<std::uint8_t, 22> buffer{};
 
+  const std::uint8_t report[] = {0x30, 0x00, 0x08};
+  ASSERT_EQ(::write(writeEnd.Get(), report, sizeof report), 3);
   ASSERT_TRUE(reader.StartRead(buffer));
-  EXPECT_FALSE(reader.WaitForRead(100ms));
-  reader.CancelRead();
+  EXPECT_TRUE(reader.WaitForRead(kForever));
+  EXPECT_EQ(reader.ReadResult(), 3u);
+
+  writeEnd.Reset();
+  ASSERT_TRUE(reader.StartRead(buffer));
+  EXPECT_TRUE(reader.WaitForRead(kForever));
   EXPECT_EQ(reader.ReadResult(), 0u);
-  ASSERT_TRUE(reader.StartRead(buffer));
-  EXPECT_TRUE(reader.WaitForRead(100ms));
-  EXPECT_EQ(reader.ReadResult(), 5u);
+  EXPECT_FALSE(reader.StartRead(buffer));
 }
 
-TEST(SlicedReader, SlicesOutsideWhatPollTakesAreClamped) {
-  const auto script = std::make_shared<Script>();
-  script->answers = {{0}, {0}};
-  SlicedReader reader = MakeReader(script);
-  std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader.StartRead(buffer));
-  reader.WaitForRead(-5ms);
-  reader.WaitForRead(std::chrono::milliseconds(std::int64_t{1} << 40));
-  EXPECT_EQ(script->slices, (std::vector<int>{0, INT_MAX}));
+TEST(PollMilliseconds, ClampsTheSliceToWhatPollTakes) {
+  const std::pair<std::chrono::milliseconds, int> cases[] = {
+      {-5ms, 0},
+      {0ms, 0},
+      {100ms, 100},
+      {std::chrono::milliseconds(INT_MAX), INT_MAX},
+      {std::chrono::milliseconds(std::int64_t{INT_MAX} + 1), INT_MAX},
+      {std::chrono::milliseconds(std::int64_t{1} << 40), INT_MAX},
+  };
+  for (const auto& [slice, milliseconds] : cases) {
+    EXPECT_EQ(PollMilliseconds(slice), milliseconds) << slice.count();
+  }
 }
 
 }  // namespace

@@ -21,8 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ScopedEnv.h"
 #include "platform/linux/LinuxShellLauncher.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::test {
 namespace {
@@ -123,9 +124,6 @@ int ChildrenInProcessTable() {
 class LinuxShellLauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/wq-launcher-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
-    dir_ = pattern;
     launcher_.emplace(WriteRecorder("opener"));
   }
 
@@ -133,15 +131,13 @@ class LinuxShellLauncherTest : public ::testing::Test {
     for (const pid_t pid : held_) {
       kill(pid, SIGKILL);
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // An executable script that records one run to <dir>/<name>.ran. With `hold`, it then
   // becomes `sleep` (same process) so the test can look at it while it lives.
   std::string WriteRecorder(const std::string& name, const fs::path& where = {},
                             bool hold = false) {
-    const fs::path path = (where.empty() ? dir_ : where) / name;
+    const fs::path path = (where.empty() ? dir_.Path() : where) / name;
     const std::string out = (dir_ / name).string();
     std::ofstream script(path);
     script << "#!/bin/sh\n"
@@ -177,7 +173,7 @@ class LinuxShellLauncherTest : public ::testing::Test {
     launcher_->ShellExecute(0, verb, file, "", directory, platform::SW_SHOW);
   }
 
-  fs::path dir_;
+  TempDir dir_;
   std::optional<platform::LinuxShellLauncher> launcher_;  // opener: the recording script
   std::vector<pid_t> held_;
 };
@@ -207,7 +203,7 @@ TEST_F(LinuxShellLauncherTest, BareNameFoundOnThePathRunsIt) {
 // current directory.
 TEST_F(LinuxShellLauncherTest, BareNameIsNotLookedUpInTheCurrentDirectory) {
   ScopedEnv restore("PATH");
-  ScopedCwd cwd(dir_);
+  ScopedCwd cwd(dir_.Path());
   WriteRecorder("tool");
   setenv("PATH", ":.:bin", 1);
   Launch("tool");
@@ -239,7 +235,7 @@ TEST_F(LinuxShellLauncherTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument) 
 }
 
 TEST_F(LinuxShellLauncherTest, ShellMetacharactersAreNeverInterpreted) {
-  const std::string d = dir_.string();
+  const std::string d = dir_.Path().string();
   const std::string program = WriteRecorder("program");
   const std::string texts[] = {
       "; touch " + d + "/x1",
@@ -316,7 +312,7 @@ TEST_F(LinuxShellLauncherTest, NoChildIsLeftBehind) {
 
 TEST_F(LinuxShellLauncherTest, MissingOpenerPassesSilently) {
   ScopedEnv restore("PATH");
-  setenv("PATH", dir_.c_str(), 1);
+  setenv("PATH", dir_.Path().c_str(), 1);
   for (const char* opener : {"/nonexistent/opener", "xdg-open"}) {
     SCOPED_TRACE(opener);
     platform::LinuxShellLauncher launcher(opener);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace wq::platform::sim {
 namespace {
 
@@ -74,9 +76,7 @@ TEST(ParseScript, RefusesReportsLongerThan64Bytes) {
 }
 
 TEST(LoadScript, ReadsAFileAndNamesItInErrors) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wq-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(dir);
+  const test::TempDir dir;
   const auto good = dir / "good.txt";
   const auto bad = dir / "bad.txt";
   std::ofstream(good) << "5 30 00 08\n";
@@ -97,7 +97,6 @@ TEST(LoadScript, ReadsAFileAndNamesItInErrors) {
     EXPECT_NE(std::string(error.what()).find("missing.txt: No such file"), std::string::npos)
         << error.what();
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -450,7 +450,7 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 TIniFile::~TIniFile() {
-  if (pending_ && !attempted_) {
+  if (pending_ && !attempted_ && std::uncaught_exceptions() <= uncaughtAtConstruction_) {
     try {
       UpdateFile();
     } catch (...) {

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/AsciiCase.h"
 #include "platform/IntegerText.h"
 
 namespace wq::platform {
@@ -27,28 +28,6 @@ constexpr std::string_view kNewLine = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
-
-char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    c = ToLowerAscii(c);
-  }
-  return lower;
-}
 
 std::string_view Trim(std::string_view text) {
   std::size_t begin = 0;

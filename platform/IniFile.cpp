@@ -17,6 +17,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/IntegerText.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 namespace {
@@ -207,34 +208,6 @@ void CheckKeyName(std::string_view key) {
 
 // ---- The file on disk ---------------------------------------------------------------
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  ~UniqueFd() { Reset(); }
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes the descriptor and reports whether the close succeeded (it can report a
-  // delayed write error).
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  void Reset() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  int fd_;
-};
-
 std::string ErrnoText(int error) { return std::strerror(error); }
 
 [[noreturn]] void Fail(const std::string& fileName, const std::string& reason) {
@@ -265,7 +238,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.Valid()) {
+  if (!fd) {
     return errno == ENOENT || errno == ENOTDIR;
   }
   struct stat st {};
@@ -295,7 +268,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 // the fallback.
 void RewriteInPlace(const std::string& fileName, const std::string& target, std::string_view bytes) {
   UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  if (!fd.Valid()) {
+  if (!fd) {
     FailErrno(fileName, "open " + target + " for writing", errno);
   }
   if (!WriteAll(fd.Get(), bytes)) {
@@ -324,7 +297,7 @@ UniqueFd CreateTemporaryBeside(const std::string& target, mode_t mode, std::stri
     tempPath = directory + "/." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
                std::to_string(stamp) + "." + std::to_string(attempt) + ".tmp";
     UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-    if (fd.Valid()) {
+    if (fd) {
       return fd;
     }
     error = errno;
@@ -339,7 +312,7 @@ void SyncDirectoryOf(const std::string& target) {
   const std::filesystem::path parent = std::filesystem::path(target).parent_path();
   const std::string directory = parent.empty() ? std::string(".") : parent.string();
   UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Valid()) {
+  if (fd) {
     ::fsync(fd.Get());  // makes the rename itself last; a failure leaves it to the system
   }
 }
@@ -378,7 +351,7 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes) {
   std::string tempPath;
   int createError = 0;
   UniqueFd temp = CreateTemporaryBeside(target, exists ? (st.st_mode & 07777) : 0666, tempPath, createError);
-  if (!temp.Valid()) {
+  if (!temp) {
     if (exists && (createError == EACCES || createError == EPERM)) {
       RewriteInPlace(fileName, target, bytes);
       return;

@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -106,6 +106,22 @@ long StatField(pid_t pid, int index) {
   return -1;
 }
 
+// The open descriptors of process `pid` and the files they name. One that is closed while
+// the list is read is left out.
+std::map<int, std::string> OpenDescriptors(pid_t pid) {
+  std::map<int, std::string> descriptors;
+  std::error_code error;
+  const fs::path directory = "/proc/" + std::to_string(pid) + "/fd";
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::error_code closed;
+    const fs::path file = fs::read_symlink(it->path(), closed);
+    if (!closed) {
+      descriptors[std::stoi(it->path().filename())] = file.string();
+    }
+  }
+  return descriptors;
+}
+
 // Processes in the process table whose parent is this process.
 int ChildrenInProcessTable() {
   int children = 0;
@@ -153,10 +169,10 @@ class LinuxShellLauncherTest : public ::testing::Test {
 
   bool Ran(const std::string& name) const { return fs::exists(dir_ / (name + ".ran")); }
 
-  // Polls for the record of a run, for at most a few seconds.
+  // Polls for the record of a run; the deadline only bounds a failure.
   std::optional<LaunchRecord> WaitForRun(const std::string& name) {
     const fs::path record = dir_ / (name + ".ran");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (fs::exists(record)) {
         auto run = ParseRecord(ReadFile(record));
@@ -346,16 +362,21 @@ TEST_F(LinuxShellLauncherTest, ProgramIsDetachedWithOnlyStdioOnDevNull) {
   ASSERT_TRUE(run);
   held_.push_back(run->pid);
   const fs::path proc = "/proc/" + std::to_string(run->pid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ReadFile(proc / "comm") != "sleep\n" && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Until `sleep` runs, the shell and then the loader hold files of their own open (the
+  // script, the libraries being mapped). A descriptor inherited from this process stays
+  // open throughout, so the program's set is waited for; the deadline only bounds a failure.
+  const std::map<int, std::string> stdioOnDevNull{{0, "/dev/null"}, {1, "/dev/null"}, {2, "/dev/null"}};
+  std::map<int, std::string> descriptors;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    descriptors = OpenDescriptors(run->pid);
+    if ((ReadFile(proc / "comm") == "sleep\n" && descriptors == stdioOnDevNull) ||
+        std::chrono::steady_clock::now() > deadline) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_EQ(ReadFile(proc / "comm"), "sleep\n");
-
-  std::map<int, std::string> descriptors;
-  for (const auto& entry : fs::directory_iterator(proc / "fd")) {
-    descriptors[std::stoi(entry.path().filename())] = fs::read_symlink(entry.path()).string();
-  }
   EXPECT_THAT(descriptors, ElementsAre(std::pair(0, "/dev/null"), std::pair(1, "/dev/null"),
                                        std::pair(2, "/dev/null")));
 

@@ -4,9 +4,13 @@
 #include <string_view>
 
 #include "platform/IntegerText.h"
+#include "platform/ReportText.h"
 
 namespace wq::link {
 namespace {
+
+using platform::CarriesAccelerometer;
+using platform::CutText;
 
 constexpr std::int32_t kAccelCentre = 130;
 
@@ -20,15 +24,6 @@ void AppendHex(std::string& text, std::uint8_t byte) {
                                                     '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   text += kDigits[byte >> 4];
   text += kDigits[byte & 0x0F];
-}
-
-// Characters `first` (counted from 1) to first + count - 1 of `text`, cut at its end; empty
-// when `first` lies beyond it.
-std::string_view Cut(std::string_view text, std::size_t first, std::size_t count) {
-  if (first > text.size()) {
-    return {};
-  }
-  return text.substr(first - 1, count);
 }
 
 // A character pair read as hexadecimal by putting "0x" before it; an empty pair gives 0.
@@ -54,18 +49,18 @@ std::string ReportText(std::span<const std::uint8_t> buffer, std::size_t length)
 void DecodeReport(DecodedState& state, std::span<const std::uint8_t> buffer, std::size_t length) {
   // 31 BB BB XX YY ZZ: report ID, two button bytes, accelerometer X, Y and Z.
   const std::string text = ReportText(buffer, length);
-  state.ReportIdText = Cut(text, 1, 2);
+  state.ReportIdText = CutText(text, 1, 2);
 
-  const bool carriesAccel = state.ReportIdText == "31" || state.ReportIdText == "33";
+  const bool carriesAccel = CarriesAccelerometer(state.ReportIdText);
   // Offsets are taken only from bytes the read delivered (bytes 3 and 4, characters 8-11);
   // a short or failed read leaves the previous offsets in place.
   state.AccelDelivered = carriesAccel && length >= 5;
   if (state.AccelDelivered) {
-    state.AccelX = HexPairValue(Cut(text, 8, 2)) - kAccelCentre;
-    state.AccelY = HexPairValue(Cut(text, 10, 2)) - kAccelCentre;
+    state.AccelX = HexPairValue(CutText(text, 8, 2)) - kAccelCentre;
+    state.AccelY = HexPairValue(CutText(text, 10, 2)) - kAccelCentre;
   }
 
-  const std::string_view buttons = Cut(text, 4, 4);
+  const std::string_view buttons = CutText(text, 4, 4);
   state.ButtonText.clear();
   for (std::size_t pos = 0; pos < buttons.size(); pos += 2) {
     const auto byte = static_cast<std::uint8_t>(HexPairValue(buttons.substr(pos, 2)));

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "mapping/Handlers.h"
+#include "platform/ReportText.h"
 
 namespace wq::mapping {
 namespace {
@@ -40,10 +41,6 @@ constexpr std::array<ButtonTest, 7> kButtonTests = {{
     {3, "01", -1, 3, {}},                                                             // 2
 }};
 
-std::string_view Cut(std::string_view text, std::size_t first, std::size_t count) {
-  return first > text.size() ? std::string_view{} : text.substr(first - 1, count);
-}
-
 void Act(const MappingTargets& targets, const ButtonTest& test) {
   const int index = targets.controls.ComboBoxItemIndex(test.comboBox);
   if (index < 0 || static_cast<std::size_t>(index) >= test.actions.size()) {
@@ -79,7 +76,7 @@ void Launch(const MappingTargets& targets, int edit) {
 void HandleButtons(const MappingTargets& targets, const std::string& reportIdText,
                    const std::string& buttonText, const MotionOffsets& motion) {
   const bool motionOn = targets.controls.ComboBoxItemIndex(kMotionSensorComboBox) == kMotionSensorOn;
-  const bool carriesAccel = reportIdText == "31" || reportIdText == "33";
+  const bool carriesAccel = platform::CarriesAccelerometer(reportIdText);
   if (motionOn && carriesAccel && motion.Delivered) {
     // Two moves, each from where the cursor is now: the vertical one starts at the edge
     // when the horizontal one reached it.
@@ -88,7 +85,7 @@ void HandleButtons(const MappingTargets& targets, const std::string& reportIdTex
   }
 
   for (const ButtonTest& test : kButtonTests) {
-    if (Cut(buttonText, test.firstChar, 2) != test.code) {
+    if (platform::CutText(buttonText, test.firstChar, 2) != test.code) {
       continue;
     }
     if (test.comboBox >= 0) {

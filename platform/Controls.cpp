@@ -1,7 +1,8 @@
 #include "platform/Controls.h"
 
-#include <cctype>
 #include <cstddef>
+
+#include "platform/AsciiCase.h"
 
 namespace wq::platform {
 
@@ -113,24 +114,6 @@ void TListBox::SetItemIndex(int index) {
   itemIndex_ = index >= 0 && index < Count() ? index : -1;
   NotifyViews();
 }
-
-namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    const auto b = static_cast<unsigned char>(prefix[i]);
-    if (std::tolower(a) != std::tolower(b)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int TListBox::SelectString(int startAfter, std::string_view prefix) {
   const int count = Count();

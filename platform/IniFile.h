@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,8 +49,9 @@ class TIniFile {
   // Reads the file at `fileName` (a full path). A missing or unreadable file reads as
   // empty; nothing is reported.
   explicit TIniFile(std::string fileName);
-  // Commits the writes not yet committed when UpdateFile was not called after them.
-  // Never throws: a failure here is dropped.
+  // Commits the writes not yet committed when UpdateFile was not called after them, unless
+  // the object is destroyed by an exception unwinding past it: a set of writes cut short
+  // is then dropped, and the file stays as it was. Never throws: a failure here is dropped.
   ~TIniFile();
 
   TIniFile(const TIniFile&) = delete;
@@ -90,6 +92,8 @@ class TIniFile {
   bool readFailed_ = false;  // the file exists but could not be read
   bool pending_ = false;     // writes made since the last successful UpdateFile
   bool attempted_ = false;   // UpdateFile was called since the last write
+  // Exceptions in flight when the object was made; more at destruction means unwinding.
+  int uncaughtAtConstruction_ = std::uncaught_exceptions();
 };
 
 }  // namespace wq::platform

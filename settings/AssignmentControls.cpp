@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DefaultLaunchers.h"
 #include "settings/MakerSite.h"
 
 namespace wq::settings {
@@ -22,15 +23,6 @@ std::vector<std::string> MinusButtonItems() {
 }
 std::vector<std::string> PlusButtonItems() { return {"マウス右クリック", "'↑'キー", "'→'キー", "'Tab'キー"}; }
 std::vector<std::string> BButtonItems() { return {"マウス右クリック", "'Esc'キー"}; }
-
-// Default launchers of buttons 1 and 2: the usual web browser and mail client.
-#ifdef _WIN32
-constexpr const char* kDefaultEdit2 = "C:\\Program Files\\Internet Explorer\\iexplore.exe";
-constexpr const char* kDefaultEdit3 = "C:\\Program Files\\Windows Mail\\WinMail.exe";
-#else
-constexpr const char* kDefaultEdit2 = "firefox";
-constexpr const char* kDefaultEdit3 = "thunderbird";
-#endif
 
 // The two presets, in the order they are applied.
 struct PresetRow {
@@ -58,8 +50,8 @@ AssignmentControls::AssignmentControls(DesignTime)
       ComboBox4(PlusButtonItems()),
       ComboBox5(BButtonItems()),
       Edit1(std::string(MakerSiteBase())),
-      Edit2(kDefaultEdit2),
-      Edit3(kDefaultEdit3),
+      Edit2(std::string(platform::DefaultLaunchers().button1)),
+      Edit3(std::string(platform::DefaultLaunchers().button2)),
       RadioButton1("Mouse Style", true),
       RadioButton2("Keyboard Style", false) {
   platform::TRadioButton::Group({&RadioButton1, &RadioButton2});

@@ -28,7 +28,7 @@
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
 #include "platform/hidapi/HidapiController.h"
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/ScriptPlayer.h"
 #include "platform/sim/SimHidController.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 namespace {

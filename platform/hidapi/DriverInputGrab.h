@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 // The kernel's own Wii Remote driver (hid-wiimote) binds the Remote and makes input devices
 // of its own: one for the arrow keys and buttons ("Nintendo Wii Remote"), and one each for

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 

@@ -12,7 +12,7 @@
 #include "platform/hidapi/OpenErrorText.h"
 #include "platform/hidapi/OutputReportCheck.h"
 #include "platform/hidapi/SlicedReader.h"
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/Hid.h"
 #include "platform/hidapi/HidrawNode.h"
 #include "platform/hidapi/ReportDescriptor.h"
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 // How the device nodes of the HID controller are opened. A hidraw node is then read and
 // written with plain read(2) and write(2), as hidapi's hidraw backend does it: a read gives

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/Hid.h"
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 

@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxShellLauncher.h"
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
+#include "platform/AsciiCase.h"
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/ExecutableSearch.h"
 #include "platform/linux/LaunchPlan.h"
@@ -10,13 +10,7 @@
 namespace wq::platform {
 namespace {
 
-bool IsOpenVerb(std::string_view verb) {
-  constexpr std::string_view kOpen = "open";
-  return verb.empty() ||
-         std::equal(verb.begin(), verb.end(), kOpen.begin(), kOpen.end(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
+bool IsOpenVerb(std::string_view verb) { return verb.empty() || EqualsIgnoringCase(verb, "open"); }
 
 }  // namespace
 

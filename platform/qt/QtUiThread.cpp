@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/SynchronizeQueue.h"
 #include "platform/qt/QtTimer.h"
 
 namespace wq::platform::qt {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SynchronizeQueue.h"
 #include "platform/UiThread.h"
 
 namespace wq::platform::sim {

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AWithAccelBits60", {0x31, 0x00, 0x68, 0x82, 0x82, 0x9A}, "31", "0008", 0, 0, true},
         Case{"UpWithAccelBits", {0x31, 0x68, 0x00, 0x82, 0x82, 0x9A}, "31", "0800", 0, 0, true},
         Case{"HomeKeepsItsBit", {0x30, 0x00, 0x80}, "30", "0080", 11, 22, false},
-        // Reads that did not deliver the accelerometer bytes leave the offsets alone.
+        // A read that ends right after the Y byte delivers both offsets; reads that did
+        // not deliver both accelerometer bytes leave the offsets alone.
+        Case{"Report31EndingAfterY", {0x31, 0x00, 0x08, 0x85, 0x7B}, "31", "0008", 3, -7, true},
         Case{"ShortReport31", {0x31, 0x00, 0x08, 0x85}, "31", "0008", 11, 22, false},
         Case{"ReportIdOnly", {0x31}, "31", "", 11, 22, false},
         Case{"OneButtonByte", {0x30, 0x08}, "30", "08", 11, 22, false}),

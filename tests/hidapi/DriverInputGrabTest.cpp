@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 #include "tests/hidapi/Fixtures.h"
 #include "tests/hidapi/ReaddirFault.h"
 

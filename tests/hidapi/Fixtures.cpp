@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
 namespace wq::test {
 
@@ -31,19 +28,6 @@ std::vector<std::uint8_t> BootKeyboardReportDescriptor() {
           0x95, 0x05, 0x75, 0x01, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91, 0x02, 0x95, 0x01,
           0x75, 0x03, 0x91, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07,
           0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wq-hidapi-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed for " + pattern);
-  }
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void WriteSysfsDescriptor(const std::filesystem::path& sysfsRoot, const std::string& name,

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::test {
 
@@ -15,19 +16,6 @@ std::vector<std::uint8_t> RemoteReportDescriptor();
 
 // A boot keyboard's report descriptor (8-byte input, 1-byte LED output, no report IDs).
 std::vector<std::uint8_t> BootKeyboardReportDescriptor();
-
-// A temporary directory of its own, removed with everything in it when destroyed.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Puts <sysfsRoot>/class/hidraw/<name>/device/report_descriptor with these bytes.
 void WriteSysfsDescriptor(const std::filesystem::path& sysfsRoot, const std::string& name,

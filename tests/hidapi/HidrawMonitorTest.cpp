@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/hidapi/FdWatchThread.h"
-#include "platform/hidapi/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 namespace wq::platform {
 namespace {

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 // Settings files are outside input: whatever they hold, reading gives the right values or
 // the defaults and a save keeps what it does not replace.
 namespace wq::platform {
 namespace {
 
-using tempfiles::ReadBytes;
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 using namespace std::string_literals;
 
 class BadInput : public ::testing::Test {

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::platform {
 namespace {
 
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 // Writes `content` to a file and opens it.
 class ProfileOnDisk {

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::platform {
 namespace {
 
-using tempfiles::ReadBytes;
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 constexpr uid_t kNobody = 65534;
 

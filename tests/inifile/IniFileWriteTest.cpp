@@ -1,19 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::platform {
 namespace {
 
-using tempfiles::ReadBytes;
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 struct WriteCase {
   const char* what;
@@ -202,6 +204,65 @@ TEST(Write, DestructorCommitsWhenUpdateFileWasNotCalled) {
     file.WriteString("s", "k", "v");
   }
   EXPECT_EQ(ReadBytes(path), "[s]\r\nk=v\r\n");
+}
+
+// Writes cut short by an exception are a set the caller never finished: the object
+// destroyed by the unwinding drops them.
+struct InterruptedWrites {
+  const char* what;
+  std::function<void(TIniFile&)> writesThenThrows;
+};
+
+void PrintTo(const InterruptedWrites& c, std::ostream* out) { *out << c.what; }
+
+class InterruptedWritesTest : public ::testing::TestWithParam<InterruptedWrites> {};
+
+TEST_P(InterruptedWritesTest, LeaveTheFileAsItWas) {
+  TempDir dir;
+  const auto path = dir / "profile.ini";
+  WriteBytes(path, "[SET1]\r\nC1_00=0\r\n");
+  EXPECT_ANY_THROW({
+    TIniFile file(path.string());
+    GetParam().writesThenThrows(file);
+  });
+  EXPECT_EQ(ReadBytes(path), "[SET1]\r\nC1_00=0\r\n") << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptedWritesTest,
+    ::testing::Values(
+        InterruptedWrites{"a name the file cannot hold, after two writes",
+                          [](TIniFile& f) {
+                            f.WriteInteger("SET1", "C1_00", 1);
+                            f.WriteString("SET1", "C2_02", "firefox");
+                            f.WriteString("SET1", "C2=03", "thunderbird");
+                            f.WriteInteger("SET2", "C9_01", 1);
+                          }},
+        InterruptedWrites{"an exception of the caller's own, between writes",
+                          [](TIniFile& f) {
+                            f.WriteInteger("SET1", "C1_00", 1);
+                            throw std::runtime_error("the controls could not be read");
+                          }}));
+
+// An object made while another exception is already unwinding (in a destructor that
+// saves) is not cut short by it, and commits.
+TEST(Write, DestructorCommitsWhenMadeDuringAnotherUnwinding) {
+  struct SavesWhenDestroyed {
+    std::filesystem::path path;
+    ~SavesWhenDestroyed() {
+      TIniFile file(path.string());
+      file.WriteString("s", "k", "saved");
+    }
+  };
+  TempDir dir;
+  const auto path = dir / "profile.ini";
+  EXPECT_THROW(
+      {
+        SavesWhenDestroyed saves{path};
+        throw std::runtime_error("unwinding");
+      },
+      std::runtime_error);
+  EXPECT_EQ(ReadBytes(path), "[s]\r\nk=saved\r\n");
 }
 
 TEST(Write, NoWritesNoFile) {

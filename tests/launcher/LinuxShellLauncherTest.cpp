@@ -11,18 +11,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "tests/support/ScopedEnv.h"
 #include "platform/linux/LinuxShellLauncher.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::test {
 namespace {
@@ -105,6 +106,22 @@ long StatField(pid_t pid, int index) {
   return -1;
 }
 
+// The open descriptors of process `pid` and the files they name. One that is closed while
+// the list is read is left out.
+std::map<int, std::string> OpenDescriptors(pid_t pid) {
+  std::map<int, std::string> descriptors;
+  std::error_code error;
+  const fs::path directory = "/proc/" + std::to_string(pid) + "/fd";
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::error_code closed;
+    const fs::path file = fs::read_symlink(it->path(), closed);
+    if (!closed) {
+      descriptors[std::stoi(it->path().filename())] = file.string();
+    }
+  }
+  return descriptors;
+}
+
 // Processes in the process table whose parent is this process.
 int ChildrenInProcessTable() {
   int children = 0;
@@ -123,9 +140,6 @@ int ChildrenInProcessTable() {
 class LinuxShellLauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/wq-launcher-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
-    dir_ = pattern;
     launcher_.emplace(WriteRecorder("opener"));
   }
 
@@ -133,15 +147,13 @@ class LinuxShellLauncherTest : public ::testing::Test {
     for (const pid_t pid : held_) {
       kill(pid, SIGKILL);
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   // An executable script that records one run to <dir>/<name>.ran. With `hold`, it then
   // becomes `sleep` (same process) so the test can look at it while it lives.
   std::string WriteRecorder(const std::string& name, const fs::path& where = {},
                             bool hold = false) {
-    const fs::path path = (where.empty() ? dir_ : where) / name;
+    const fs::path path = (where.empty() ? dir_.Path() : where) / name;
     const std::string out = (dir_ / name).string();
     std::ofstream script(path);
     script << "#!/bin/sh\n"
@@ -157,10 +169,10 @@ class LinuxShellLauncherTest : public ::testing::Test {
 
   bool Ran(const std::string& name) const { return fs::exists(dir_ / (name + ".ran")); }
 
-  // Polls for the record of a run, for at most a few seconds.
+  // Polls for the record of a run; the deadline only bounds a failure.
   std::optional<LaunchRecord> WaitForRun(const std::string& name) {
     const fs::path record = dir_ / (name + ".ran");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       if (fs::exists(record)) {
         auto run = ParseRecord(ReadFile(record));
@@ -177,7 +189,7 @@ class LinuxShellLauncherTest : public ::testing::Test {
     launcher_->ShellExecute(0, verb, file, "", directory, platform::SW_SHOW);
   }
 
-  fs::path dir_;
+  TempDir dir_;
   std::optional<platform::LinuxShellLauncher> launcher_;  // opener: the recording script
   std::vector<pid_t> held_;
 };
@@ -207,7 +219,7 @@ TEST_F(LinuxShellLauncherTest, BareNameFoundOnThePathRunsIt) {
 // current directory.
 TEST_F(LinuxShellLauncherTest, BareNameIsNotLookedUpInTheCurrentDirectory) {
   ScopedEnv restore("PATH");
-  ScopedCwd cwd(dir_);
+  ScopedCwd cwd(dir_.Path());
   WriteRecorder("tool");
   setenv("PATH", ":.:bin", 1);
   Launch("tool");
@@ -239,7 +251,7 @@ TEST_F(LinuxShellLauncherTest, DocumentsAndAddressesGoToTheOpenerAsOneArgument) 
 }
 
 TEST_F(LinuxShellLauncherTest, ShellMetacharactersAreNeverInterpreted) {
-  const std::string d = dir_.string();
+  const std::string d = dir_.Path().string();
   const std::string program = WriteRecorder("program");
   const std::string texts[] = {
       "; touch " + d + "/x1",
@@ -316,7 +328,7 @@ TEST_F(LinuxShellLauncherTest, NoChildIsLeftBehind) {
 
 TEST_F(LinuxShellLauncherTest, MissingOpenerPassesSilently) {
   ScopedEnv restore("PATH");
-  setenv("PATH", dir_.c_str(), 1);
+  setenv("PATH", dir_.Path().c_str(), 1);
   for (const char* opener : {"/nonexistent/opener", "xdg-open"}) {
     SCOPED_TRACE(opener);
     platform::LinuxShellLauncher launcher(opener);
@@ -350,16 +362,21 @@ TEST_F(LinuxShellLauncherTest, ProgramIsDetachedWithOnlyStdioOnDevNull) {
   ASSERT_TRUE(run);
   held_.push_back(run->pid);
   const fs::path proc = "/proc/" + std::to_string(run->pid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (ReadFile(proc / "comm") != "sleep\n" && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Until `sleep` runs, the shell and then the loader hold files of their own open (the
+  // script, the libraries being mapped). A descriptor inherited from this process stays
+  // open throughout, so the program's set is waited for; the deadline only bounds a failure.
+  const std::map<int, std::string> stdioOnDevNull{{0, "/dev/null"}, {1, "/dev/null"}, {2, "/dev/null"}};
+  std::map<int, std::string> descriptors;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    descriptors = OpenDescriptors(run->pid);
+    if ((ReadFile(proc / "comm") == "sleep\n" && descriptors == stdioOnDevNull) ||
+        std::chrono::steady_clock::now() > deadline) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_EQ(ReadFile(proc / "comm"), "sleep\n");
-
-  std::map<int, std::string> descriptors;
-  for (const auto& entry : fs::directory_iterator(proc / "fd")) {
-    descriptors[std::stoi(entry.path().filename())] = fs::read_symlink(entry.path()).string();
-  }
   EXPECT_THAT(descriptors, ElementsAre(std::pair(0, "/dev/null"), std::pair(1, "/dev/null"),
                                        std::pair(2, "/dev/null")));
 

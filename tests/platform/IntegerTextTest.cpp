@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not a number as a whole
         Case{"", std::nullopt}, Case{" ", std::nullopt}, Case{"two", std::nullopt},
         Case{"abc", std::nullopt}, Case{"12abc", std::nullopt}, Case{"12 ", std::nullopt},
+        Case{"1a", std::nullopt}, Case{"A", std::nullopt},
         Case{"-", std::nullopt}, Case{"$", std::nullopt}, Case{"0x", std::nullopt},
         Case{"$G", std::nullopt}, Case{"1.5", std::nullopt}, Case{"--1", std::nullopt},
         Case{"\t5", std::nullopt}, Case{std::string("5\0", 2), std::nullopt},

@@ -11,14 +11,15 @@
 #include "platform/IniFile.h"
 #include "settings/AssignmentControls.h"
 #include "settings/MakerSite.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::settings {
 namespace {
 
-using tempfiles::ReadBytes;
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 using Indices = std::array<int, 6>;
 
 constexpr Indices kMouseStyle{0, 0, 0, 1, 1, 0};

@@ -4,13 +4,14 @@
 
 #include "settings/ExecutablePath.h"
 #include "settings/SettingsLocation.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::settings {
 namespace {
 
-using tempfiles::TempDir;
-using tempfiles::WriteBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 struct LocationCase {
   const char* what;

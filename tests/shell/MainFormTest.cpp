@@ -13,7 +13,7 @@
 #include "platform/sim/SimHidController.h"
 #include "platform/sim/SimRemote.h"
 #include "settings/MakerSite.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/mapping/FakeTargets.h"
 #include "tests/shell/RecordingView.h"
 #include "tests/support/RecordingInputSink.h"
@@ -75,7 +75,7 @@ class MainFormTest : public testing::Test {
     return found;
   }
 
-  wq::tempfiles::TempDir dir;
+  wq::test::TempDir dir;
   std::filesystem::path settingsFile = dir / "WiiQuibo_MK.ini";
   platform::sim::ManualUiThread ui;
   std::shared_ptr<SimHidDevice> mouse = std::make_shared<SimHidDevice>(

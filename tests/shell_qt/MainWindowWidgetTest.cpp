@@ -23,7 +23,7 @@
 #include "platform/sim/SimRemote.h"
 #include "shell/MainWindow1.h"
 #include "shell/qt/QtMainWindow.h"
-#include "tests/inifile/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/mapping/FakeTargets.h"
 #include "tests/support/RecordingInputSink.h"
 
@@ -32,14 +32,25 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "shell_qt_tests";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+// One QApplication for the whole program, gone before the exit handlers run (Qt's own
+// statics must outlive it).
+class QtApplicationEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "shell_qt_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] testing::Environment* const kQtApplication =
+    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 // Answers the next modal dialog once it shows: `answer` gets it.
 void WhenModalShows(std::function<void(QWidget&)> answer) {
@@ -58,7 +69,6 @@ void WhenModalShows(std::function<void(QWidget&)> answer) {
 class MainWindowWidgetTest : public testing::Test {
  protected:
   MainWindowWidgetTest() {
-    App();
     view = std::make_unique<QtMainWindow>();
     form = std::make_unique<TMainForm1>(
         MainFormServices{ui,
@@ -87,7 +97,7 @@ class MainWindowWidgetTest : public testing::Test {
     return *widget;
   }
 
-  wq::tempfiles::TempDir dir;
+  wq::test::TempDir dir;
   platform::sim::ManualUiThread ui;
   std::shared_ptr<platform::sim::SimRemote> remote = std::make_shared<platform::sim::SimRemote>();
   wq::test::RecordingInputSink sink;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/TempDir.h"
 
 namespace wq::platform::sim {
 namespace {
@@ -20,14 +23,17 @@ TEST(ParseScript, ReadsReportsPlugsCommentsAndBlankLines) {
       "10\t30 00 00\n"
       "  5 unplug\n"
       "250 plug\n"
-      "1 31 0 a 86 8A a5");
-  ASSERT_EQ(events.size(), 5u);
+      "1 31 0 a 86 8A a5\n"
+      "86400000 unplug  # a whole day, the longest delay");
+  ASSERT_EQ(events.size(), 6u);
   EXPECT_EQ(events[0], (ScriptEvent{milliseconds(0), Kind::Report, {0x30, 0x00, 0x08}, 3}));
   EXPECT_EQ(events[1], (ScriptEvent{milliseconds(10), Kind::Report, {0x30, 0x00, 0x00}, 4}));
   EXPECT_EQ(events[2], (ScriptEvent{milliseconds(5), Kind::Unplug, {}, 5}));
   EXPECT_EQ(events[3], (ScriptEvent{milliseconds(250), Kind::Plug, {}, 6}));
   EXPECT_EQ(events[4],
             (ScriptEvent{milliseconds(1), Kind::Report, {0x31, 0x00, 0x0A, 0x86, 0x8A, 0xA5}, 7}));
+  EXPECT_EQ(events[5], (ScriptEvent{kMaxScriptDelay, Kind::Unplug, {}, 8}));
+  EXPECT_EQ(kMaxScriptDelay, std::chrono::hours(24));
 }
 
 TEST(ParseScript, EmptyScriptHasNoEvents) {
@@ -62,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"0 0x30", "line 1: \"0x30\" is not a byte (one or two hex digits)"},
         BadLine{"0 unplug now", "line 1: nothing may follow \"unplug\""},
         BadLine{"0 Unplug", "line 1: \"Unplug\" is not a byte (one or two hex digits)"},
+        BadLine{"86400001 30", "line 1: the delay 86400001 ms is longer than a day"},
         BadLine{"99999999999 30", "line 1: the delay 99999999999 ms is longer than a day"}));
 
 TEST(ParseScript, RefusesReportsLongerThan64Bytes) {
@@ -74,9 +81,7 @@ TEST(ParseScript, RefusesReportsLongerThan64Bytes) {
 }
 
 TEST(LoadScript, ReadsAFileAndNamesItInErrors) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("wq-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(dir);
+  const test::TempDir dir;
   const auto good = dir / "good.txt";
   const auto bad = dir / "bad.txt";
   std::ofstream(good) << "5 30 00 08\n";
@@ -97,7 +102,6 @@ TEST(LoadScript, ReadsAFileAndNamesItInErrors) {
     EXPECT_NE(std::string(error.what()).find("missing.txt: No such file"), std::string::npos)
         << error.what();
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ class UniqueFd {
     }
     fd_ = fd;
   }
+  // Closes the descriptor now and reports whether close succeeded: on a file written to,
+  // close can report a write error that showed no earlier. errno tells why it failed.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
 
  private:
   int fd_ = -1;

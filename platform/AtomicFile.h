@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Reading a file whole, and replacing it whole so that it is never left half written: the
+// file on disk behind TIniFile.
+namespace wq::platform {
+
+// Raised when a file cannot be replaced. what() says which step failed on which path,
+// with the system's error text.
+class FileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Puts the file's bytes into `bytes`. Returns false when the file exists and cannot be
+// read (`bytes` is then empty); a missing file, or a missing directory on its path, reads
+// as empty. Anything but a regular file counts as unreadable, and opening a FIFO does not
+// block.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Replaces the file at `path` with `bytes`: a new file beside it, flushed to disk and
+// renamed over it, with the old file's permissions (and owner, when allowed). Through a
+// symbolic link the file it names is replaced. A read-only file (one the user may not
+// write, or one without any write bit) is refused. A writable file in a directory where no
+// new file can be made is rewritten in place. Throws FileWriteError; the file is then as
+// it was, except after a failure part way through an in-place rewrite.
+void ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace wq::platform

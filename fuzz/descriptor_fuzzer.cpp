@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/hidapi/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const wq::platform::ReportLayout layout =

@@ -10,7 +10,7 @@
 #include "platform/hidapi/DescriptorSource.h"
 #include "platform/hidapi/DriverInputGrab.h"
 #include "platform/hidapi/OpenErrorText.h"
-#include "platform/hidapi/OutputReportCheck.h"
+#include "platform/OutputReportCheck.h"
 #include "platform/hidapi/SlicedReader.h"
 #include "platform/UniqueFd.h"
 

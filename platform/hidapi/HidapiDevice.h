@@ -9,7 +9,7 @@
 
 #include "platform/Hid.h"
 #include "platform/hidapi/HidrawNode.h"
-#include "platform/hidapi/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 #include "platform/UniqueFd.h"
 
 namespace wq::platform {

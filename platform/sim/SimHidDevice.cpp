@@ -1,6 +1,8 @@
 #include "platform/sim/SimHidDevice.h"
 
 #include <algorithm>
+
+#include "platform/OutputReportCheck.h"
 #include <utility>
 
 namespace wq::platform::sim {
@@ -141,6 +143,13 @@ class SimHidDevice::Handle : public HidDevice {
     written = 0;
     if (report.empty() || (!open_ && !OpenFile())) {
       return false;
+    }
+    if (const auto& layout = device_->profile_.Layout) {
+      const std::optional<std::size_t> length = OutputReportWriteLength(*layout, report);
+      if (!length) {
+        return false;  // not a report the device declares, or cut short
+      }
+      report = report.first(*length);
     }
     {
       std::lock_guard lock(device_->mutex_);

@@ -6,11 +6,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/Hid.h"
+#include "platform/ReportDescriptor.h"
 
 namespace wq::platform::sim {
 
@@ -19,6 +21,9 @@ struct SimDeviceProfile {
   HidAttributes Attributes;
   std::string Path;  // the device node it stands for ("/dev/hidraw3")
   HidCaps Caps;
+  // What its report descriptor declares, when it has one: writes are then checked as the
+  // HID layer checks them, and a report goes out with its declared length only.
+  std::optional<ReportLayout> Layout{};
 };
 
 // A simulated HID device: the input reports it sends, the output reports written to it,

@@ -1,5 +1,8 @@
 #include "platform/sim/SimRemote.h"
 
+#include "platform/ReportDescriptor.h"
+#include "platform/sim/WiiRemoteDescriptor.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -56,10 +59,15 @@ constexpr std::uint8_t kButtonBits = 0x9F;
 
 }  // namespace
 
-SimRemote::SimRemote(std::string path)
-    : SimHidDevice(SimDeviceProfile{{kVendorId, kProductId},
-                                 std::move(path),
-                                 {kReportByteLength, kReportByteLength}}) {}
+SimRemote::SimRemote(std::string path, bool checkWrites)
+    : SimHidDevice([&path, checkWrites] {
+        ReportLayout layout = ParseReportDescriptor(WiiRemoteReportDescriptor());
+        const HidCaps caps = layout.Caps();
+        return SimDeviceProfile{{kVendorId, kProductId},
+                                std::move(path),
+                                caps,
+                                checkWrites ? std::optional<ReportLayout>(std::move(layout)) : std::nullopt};
+      }()) {}
 
 std::uint8_t SimRemote::Leds() const {
   std::lock_guard lock(stateMutex_);

@@ -12,7 +12,9 @@
 namespace wq::platform::sim {
 
 // A simulated Wii Remote (RVL-CNT-01): vendor 0x057E, product 0x0306, input and output
-// reports of 22 bytes with the report ID. It keeps the state that output reports 0x11 and
+// reports of at most 22 bytes with the report ID, as its report descriptor declares them,
+// and writes checked against that descriptor as the HID layer checks them (a report the
+// Remote does not declare, such as 0x00, is refused). It keeps the state that output reports 0x11 and
 // 0x12 set, and answers a valid 0x12 with one data report in the new mode, as the real one
 // does. It does not send reports on its own (no continuous reporting): a test or a script
 // delivers them.
@@ -23,7 +25,9 @@ class SimRemote : public SimHidDevice {
   static constexpr std::uint16_t kReportByteLength = 22;  // 21 data bytes + report ID
   static constexpr std::uint8_t kPowerOnMode = 0x30;
 
-  explicit SimRemote(std::string path = "/dev/hidraw1");
+  // With `checkWrites` false it takes every write whole, so that a test sees exactly what
+  // the program wrote, reports the Remote does not declare included.
+  explicit SimRemote(std::string path = "/dev/hidraw1", bool checkWrites = true);
 
   // The player LEDs as output report 0x11 left them: bits 4-7 = LEDs 1-4.
   std::uint8_t Leds() const;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 #include "tests/hidapi/Fixtures.h"
 
 namespace wq::platform {

@@ -101,7 +101,8 @@ class LinkTest : public testing::Test {
 
   ManualUiThread ui;
   std::shared_ptr<SimHidDevice> mouse = MakeDevice(0x046D, 0xC077, "/dev/hidraw0", {5, 0});
-  std::shared_ptr<SimRemote> remote = std::make_shared<SimRemote>("/dev/hidraw1");
+  // Takes every write whole: the tests see exactly what the link wrote, counter reports too.
+  std::shared_ptr<SimRemote> remote = std::make_shared<SimRemote>("/dev/hidraw1", /*checkWrites=*/false);
   std::shared_ptr<SimHidDevice> keyboard = MakeDevice(0x04D9, 0x1702, "/dev/hidraw2", {9, 2});
   SimHidController* controller = nullptr;
   RecordingHandlers handlers;

@@ -33,7 +33,8 @@ class CountingHandlers : public link::ReportHandlers {
 
 class QtLinkTest : public QtLoopTest {
  protected:
-  std::shared_ptr<sim::SimRemote> remote_ = std::make_shared<sim::SimRemote>();
+  // Takes the counter writes too, which show that Timer2 runs.
+  std::shared_ptr<sim::SimRemote> remote_ = std::make_shared<sim::SimRemote>("/dev/hidraw1", /*checkWrites=*/false);
   sim::SimHidController* controller_ = nullptr;
   CountingHandlers handlers_;
   int closes_ = 0;

@@ -37,7 +37,8 @@ std::optional<Bytes> ReadOne(HidReader& reader, std::size_t length = 22,
 
 bool Write(HidDevice& device, const Bytes& report) {
   std::size_t written = 0;
-  return device.WriteFile(report, written) && written == report.size();
+  // A device that checks its writes sends a report's declared length only.
+  return device.WriteFile(report, written) && written > 0 && written <= report.size();
 }
 
 class SimControllerTest : public testing::Test {
@@ -127,7 +128,7 @@ TEST_F(SimControllerTest, UnpluggingKillsHandlesAndReadersForGood) {
 
 class SimRemoteTest : public testing::Test {
  protected:
-  std::shared_ptr<SimRemote> remote = std::make_shared<SimRemote>("/dev/hidraw7");
+  std::shared_ptr<SimRemote> remote = std::make_shared<SimRemote>("/dev/hidraw7", /*checkWrites=*/false);
   std::unique_ptr<HidDevice> device = remote->CheckOut();
 };
 
@@ -153,6 +154,25 @@ TEST_F(SimRemoteTest, RecordsEveryWriteAndKeepsLedsAndRumble) {
   std::size_t written = 7;
   EXPECT_FALSE(device->WriteFile({}, written));
   EXPECT_EQ(written, 0u);
+}
+
+TEST(SimRemoteWriteCheck, TakesOnlyDeclaredReportsAndSendsTheirDeclaredLength) {
+  auto remote = std::make_shared<SimRemote>("/dev/hidraw7");
+  const auto device = remote->CheckOut();
+  EXPECT_EQ(device->GetCaps().InputReportByteLength, 22);
+  EXPECT_EQ(device->GetCaps().OutputReportByteLength, 22);
+  Bytes counter(22, 0x00);  // report 0x00: not declared by the Remote
+  counter[1] = 0x05;
+  EXPECT_FALSE(Write(*device, counter));
+  EXPECT_FALSE(Write(*device, {0x12, 0x00})) << "cut short: 0x12 carries two bytes";
+  Bytes led(22, 0x00);
+  led[0] = 0x11;
+  led[1] = 0x10;
+  EXPECT_TRUE(Write(*device, led));
+  EXPECT_TRUE(Write(*device, {0x12, 0x00, 0x31, 0x00}));
+  EXPECT_EQ(remote->Writes(), (std::vector<Bytes>{{0x11, 0x10}, {0x12, 0x00, 0x31}}));
+  EXPECT_EQ(remote->Leds(), 0x10);
+  EXPECT_EQ(remote->Mode(), 0x31);
 }
 
 TEST_F(SimRemoteTest, ValidModeAnswersWithOneDataReportInThatMode) {

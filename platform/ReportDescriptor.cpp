@@ -1,4 +1,4 @@
-#include "platform/hidapi/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/hidapi/ReportDescriptor.h"
+#include "platform/ReportDescriptor.h"
 
 namespace wq::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/hidapi/OutputReportCheck.h"
+#include "platform/OutputReportCheck.h"
 
 namespace wq::platform {
 

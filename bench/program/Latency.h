@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+
+#include "bench/program/PrivateDisplay.h"
+
+namespace wq::bench {
+
+// The program's chain in this process, on the Qt event loop of a QApplication on the
+// private display: the main window's logic (TMainForm1) activated over the simulated Remote,
+// A assigned to the Enter key, the XTest sink. Times `reports` presses of A from the Remote
+// making the report available to a separate X client receiving the key press, each after
+// an idle gap, and as many X round trips alone (one XTest key press from an idle connection
+// after the same gap), interleaved. Prints the figures; false when the chain did not work.
+bool BenchLatency(const PrivateDisplay& display, int reports, std::chrono::milliseconds gap);
+
+}  // namespace wq::bench

@@ -184,15 +184,18 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
               reports, static_cast<long long>(gap.count()));
   std::fflush(stdout);
 
+  TemporaryFolder folder("wq-latency-bench");
   setenv("DISPLAY", display.Name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);  // private (0700), as Qt wants it
+  }
   int qtArgc = 1;
   char qtName[] = "program_bench";
   char* qtArgv[] = {qtName, nullptr};
   QApplication application(qtArgc, qtArgv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  TemporaryFolder folder("wq-latency-bench");
   platform::qt::QtUiThread ui;
   const std::unique_ptr<platform::InputSink> sink = platform::OpenX11InputSink(display.Name());
   mapping::Injection input(*sink);

@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "bench/program/Latency.h"
 #include "bench/program/PrivateDisplay.h"
@@ -82,6 +84,17 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
+// The machine's load as the part starts: these figures mean little on a busy machine.
+void PrintLoad() {
+  std::ifstream in("/proc/loadavg");
+  double oneMinute = 0;
+  if (in >> oneMinute) {
+    std::printf("--- load average %.2f over the last minute, %u processors\n", oneMinute,
+                std::thread::hardware_concurrency());
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,13 +109,16 @@ int main(int argc, char** argv) {
                 options.program.string().c_str());
     bool measured = true;
     if (wanted("startup")) {
+      PrintLoad();
       measured = wq::bench::BenchStartup(display, options.program, options.starts) && measured;
     }
     if (wanted("memory")) {
+      PrintLoad();
       measured = wq::bench::BenchMemory(display, options.program, std::chrono::seconds(options.replaySeconds)) &&
                  measured;
     }
     if (wanted("latency")) {
+      PrintLoad();
       measured = wq::bench::BenchLatency(display, options.reports, std::chrono::milliseconds(options.gapMs)) &&
                  measured;
     }

@@ -57,23 +57,104 @@ class NoLauncher final : public platform::ShellLauncher {
                     std::string_view, int) override {}
 };
 
+// The moments the measuring thread cannot see, each the latest one; steady_clock ticks.
+struct Stamps {
+  std::atomic<Clock::rep> readerAwake{0};  // the reader thread's wait saw a report
+  std::atomic<Clock::rep> handedOver{0};   // the hand-off reached the button handler
+
+  static void Note(std::atomic<Clock::rep>& stamp) {
+    stamp.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+  }
+  static Clock::time_point Read(const std::atomic<Clock::rep>& stamp) {
+    return Clock::time_point(Clock::duration(stamp.load(std::memory_order_acquire)));
+  }
+};
+
+// The simulated Remote's read handle, noting when the reader thread's wait ends with a report.
+class TimedReader final : public platform::HidReader {
+ public:
+  TimedReader(std::unique_ptr<platform::HidReader> reader, Stamps& stamps)
+      : reader_(std::move(reader)), stamps_(stamps) {}
+  bool StartRead(std::span<std::uint8_t> buffer) override { return reader_->StartRead(buffer); }
+  bool WaitForRead(std::chrono::milliseconds slice) override {
+    const bool completed = reader_->WaitForRead(slice);
+    if (completed) {
+      Stamps::Note(stamps_.readerAwake);
+    }
+    return completed;
+  }
+  std::size_t ReadResult() override { return reader_->ReadResult(); }
+  void CancelRead() override { reader_->CancelRead(); }
+  void Wake() override { reader_->Wake(); }
+
+ private:
+  const std::unique_ptr<platform::HidReader> reader_;
+  Stamps& stamps_;
+};
+
+class TimedDevice final : public platform::HidDevice {
+ public:
+  TimedDevice(std::unique_ptr<platform::HidDevice> device, Stamps& stamps)
+      : device_(std::move(device)), stamps_(stamps) {}
+  const platform::HidDeviceInfo& Info() const override { return device_->Info(); }
+  platform::HidCaps GetCaps() override { return device_->GetCaps(); }
+  bool OpenFile() override { return device_->OpenFile(); }
+  void CloseFile() override { device_->CloseFile(); }
+  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override {
+    return device_->WriteFile(report, written);
+  }
+  std::unique_ptr<platform::HidReader> OpenReader() override {
+    return std::make_unique<TimedReader>(device_->OpenReader(), stamps_);
+  }
+
+ private:
+  const std::unique_ptr<platform::HidDevice> device_;
+  Stamps& stamps_;
+};
+
+// The simulated devices as the link sees them, with the Remote's reads timed.
+class TimedController final : public platform::HidController {
+ public:
+  TimedController(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote, Stamps& stamps)
+      : controller_(ui, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{std::move(remote)}),
+        stamps_(stamps) {}
+  void SetOnDeviceChange(std::function<void()> handler) override {
+    controller_.SetOnDeviceChange(std::move(handler));
+  }
+  void Enumerate(const std::function<bool(const platform::HidDeviceInfo&, int)>& handler) override {
+    controller_.Enumerate(handler);
+  }
+  std::unique_ptr<platform::HidDevice> CheckOutByIndex(int index) override {
+    std::unique_ptr<platform::HidDevice> device = controller_.CheckOutByIndex(index);
+    return device ? std::make_unique<TimedDevice>(std::move(device), stamps_) : nullptr;
+  }
+
+ private:
+  platform::sim::SimHidController controller_;
+  Stamps& stamps_;
+};
+
 // The main window's logic as the program has it, noting when the link's hand-off reaches the
 // button handler.
 class TimedMainForm final : public shell::TMainForm1 {
  public:
-  using TMainForm1::TMainForm1;
+  TimedMainForm(shell::MainFormServices services, shell::MainView& view, Stamps& stamps)
+      : TMainForm1(std::move(services), view), stamps_(stamps) {}
 
   void HandleButtons(const link::DecodedState& decoded) override {
-    handedOver.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+    Stamps::Note(stamps_.handedOver);
     TMainForm1::HandleButtons(decoded);
   }
 
-  std::atomic<Clock::rep> handedOver{0};
+ private:
+  Stamps& stamps_;
 };
 
 struct Series {
   std::vector<double> program;     // Deliver to the press received
-  std::vector<double> handOff;     // Deliver to HandleButtons entered
+  std::vector<double> wakeUp;      // Deliver to the reader awake
+  std::vector<double> handOff;     // the reader awake to HandleButtons entered
+  std::vector<double> injection;   // HandleButtons entered to the press received
   std::vector<double> roundTrip;   // XTest press to the press received
   int lost = 0;
 };
@@ -87,12 +168,13 @@ void RunLoopFor(milliseconds span) {
 // the idle gap, and their receipt on a connection of its own.
 class Driver {
  public:
-  Driver(const std::string& displayName, platform::UiThread& ui, TimedMainForm& form,
+  Driver(const std::string& displayName, platform::UiThread& ui, TimedMainForm& form, const Stamps& stamps,
          std::shared_ptr<platform::sim::SimRemote> remote, milliseconds gap)
       : watch_(displayName),
         injector_(displayName, "Return"),
         ui_(ui),
         form_(form),
+        stamps_(stamps),
         remote_(std::move(remote)),
         gap_(gap) {}
 
@@ -119,9 +201,12 @@ class Driver {
         ++series->lost;
       } else {
         series->program.push_back(Us(*received - sent));
-        const Clock::time_point handed{Clock::duration(form_.handedOver.load(std::memory_order_acquire))};
-        if (handed >= sent) {
-          series->handOff.push_back(Us(handed - sent));
+        const Clock::time_point awake = Stamps::Read(stamps_.readerAwake);
+        const Clock::time_point handed = Stamps::Read(stamps_.handedOver);
+        if (sent <= awake && awake <= handed && handed <= *received) {
+          series->wakeUp.push_back(Us(awake - sent));
+          series->handOff.push_back(Us(handed - awake));
+          series->injection.push_back(Us(*received - handed));
         }
       }
     }
@@ -165,6 +250,7 @@ class Driver {
   KeyInjector injector_;
   platform::UiThread& ui_;
   TimedMainForm& form_;
+  const Stamps& stamps_;
   const std::shared_ptr<platform::sim::SimRemote> remote_;
   const milliseconds gap_;
 };
@@ -202,19 +288,17 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
   NoLauncher launcher;
   OffscreenView view;
   auto remote = std::make_shared<platform::sim::SimRemote>();
+  Stamps stamps;
   TimedMainForm form(
       shell::MainFormServices{
           ui,
-          [&ui, remote] {
-            return std::make_unique<platform::sim::SimHidController>(
-                ui, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{remote});
-          },
+          [&ui, &stamps, remote] { return std::make_unique<TimedController>(ui, remote, stamps); },
           input,
           launcher,
           folder.Path() / "WiiQuibo_MK.ini",
           "WiiQuibo_MK-sim",
       },
-      view);
+      view, stamps);
   form.FormCreate();
   RunLoopFor(milliseconds(50));  // the first device change builds the list
   form.ComboBox0.SetItemIndex(0);  // motion sensor off
@@ -226,7 +310,7 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
   }
 
   Series series;
-  Driver driver(display.Name(), ui, form, remote, gap);
+  Driver driver(display.Name(), ui, form, stamps, remote, gap);
   std::thread measuring([&] {
     series = driver.Run(reports);
     ui.Post([] { QCoreApplication::quit(); });
@@ -245,7 +329,10 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
   PrintRow("program: Deliver to press received", program);
   PrintRow("X round trip alone", roundTrip);
   if (!series.handOff.empty()) {
-    PrintRow("  of the program: to HandleButtons", Samples(series.handOff));
+    std::printf("    the program's steps, %zu samples:\n", series.handOff.size());
+    PrintRow("  Deliver to the reader awake", Samples(series.wakeUp));
+    PrintRow("  reader to HandleButtons", Samples(series.handOff));
+    PrintRow("  HandleButtons to press received", Samples(series.injection));
   }
   const double added = program.Median() - roundTrip.Median();
   const double ratio = program.Quantile(0.99) / roundTrip.Quantile(0.99);

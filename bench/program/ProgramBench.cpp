@@ -84,7 +84,7 @@ Options Parse(int argc, char** argv) {
   return options;
 }
 
-// The machine's load as the part starts: these figures mean little on a busy machine.
+// The machine's load as a measurement starts: its figures mean little on a busy machine.
 void PrintLoad() {
   std::ifstream in("/proc/loadavg");
   double oneMinute = 0;
@@ -99,7 +99,7 @@ void PrintLoad() {
 
 int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
-  const auto wanted = [&options](const char* part) { return options.only.empty() || options.only == part; };
+  const auto wanted = [&options](const char* measurement) { return options.only.empty() || options.only == measurement; };
   try {
     if ((wanted("startup") || wanted("memory")) && !std::filesystem::exists(options.program)) {
       Usage("no program at " + options.program.string());

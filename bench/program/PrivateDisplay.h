@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "bench/program/Processes.h"
+
+namespace wq::bench {
+
+// An X server of this benchmark's own (Xvfb on the first free display, 1024 x 768) with a
+// notification-area host (trayer) that owns _NET_SYSTEM_TRAY_S0, both ended when this
+// object goes away. Raises std::runtime_error when either cannot be started.
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  ~PrivateDisplay();
+
+  // ":12"
+  const std::string& Name() const { return name_; }
+
+ private:
+  void StartTrayHost();
+
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> trayHost_;
+  std::string name_;
+};
+
+}  // namespace wq::bench

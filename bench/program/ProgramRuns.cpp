@@ -1,0 +1,260 @@
+#include "bench/program/ProgramRuns.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/program/DisplayWatch.h"
+#include "bench/program/Figures.h"
+#include "bench/program/Processes.h"
+
+namespace wq::bench {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr double kStartupGoalMs = 300.0;
+constexpr double kMemoryGoalMb = 60.0;
+constexpr const char* kProgramName = "WiiQuibo_MK-sim";
+
+double Ms(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
+
+// The program copied into a temporary folder, where it keeps its settings file beside itself.
+struct ProgramCopy {
+  explicit ProgramCopy(const std::filesystem::path& program) : folder("wq-program-bench") {
+    executable = folder.Path() / kProgramName;
+    std::filesystem::copy_file(program, executable);
+    log = folder.Path() / "program-output.txt";
+  }
+
+  std::vector<std::string> Environment(const PrivateDisplay& display) const {
+    // The private display with its tray host, and nothing of the caller's desktop session:
+    // no session manager, no session bus (whose tray would take the icon).
+    return EnvironmentWith({{"DISPLAY", display.Name()},
+                            {"QT_QPA_PLATFORM", "xcb"},
+                            {"SESSION_MANAGER", std::nullopt},
+                            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                            {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}});
+  }
+
+  std::string Output() const {
+    std::ifstream in(log);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TemporaryFolder folder;
+  std::filesystem::path executable;
+  std::filesystem::path log;
+};
+
+void Fail(const ProgramCopy& copy, const std::string& what) {
+  std::printf("    FAILED: %s\n", what.c_str());
+  const std::string output = copy.Output();
+  if (!output.empty()) {
+    std::printf("    the program's output:\n%s\n", output.c_str());
+  }
+}
+
+// Ends the program as the desktop session's end does and checks that it went as it should.
+void EndBySignal(ChildProcess& child, const ProgramCopy& copy, std::vector<double>* endTimes,
+                 std::vector<std::string>& faults) {
+  const Clock::time_point asked = Clock::now();
+  child.Signal(SIGTERM);
+  const std::optional<int> status = child.Wait(seconds(10));
+  if (!status) {
+    faults.push_back("did not end within 10 s of SIGTERM");
+    return;
+  }
+  if (endTimes != nullptr) {
+    endTimes->push_back(Ms(Clock::now() - asked));
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    faults.push_back("ended on SIGTERM with " + DescribeStatus(*status));
+  }
+  if (!std::filesystem::exists(copy.folder.Path() / "WiiQuibo_MK.ini")) {
+    faults.push_back("wrote no settings file on SIGTERM");
+  }
+}
+
+// Memory figures of a process from /proc/<pid>/status, in kB.
+struct MemoryStatus {
+  long VmRSS = 0;
+  long VmHWM = 0;
+  long RssAnon = 0;
+  long RssFile = 0;
+  long RssShmem = 0;
+};
+
+std::optional<MemoryStatus> ReadMemory(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  if (!in) {
+    return std::nullopt;
+  }
+  MemoryStatus status;
+  const std::map<std::string, long*> fields{{"VmRSS:", &status.VmRSS},
+                                            {"VmHWM:", &status.VmHWM},
+                                            {"RssAnon:", &status.RssAnon},
+                                            {"RssFile:", &status.RssFile},
+                                            {"RssShmem:", &status.RssShmem}};
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    long value = 0;
+    words >> name >> value;
+    if (const auto field = fields.find(name); field != fields.end()) {
+      *field->second = value;
+    }
+  }
+  return status;
+}
+
+double Mb(long kiloBytes) { return static_cast<double>(kiloBytes) * 1024.0 / 1e6; }
+
+void PrintFaults(const std::vector<std::string>& faults) {
+  for (const std::string& fault : faults) {
+    std::printf("    FAULT: the program %s\n", fault.c_str());
+  }
+}
+
+// The replay: presses of A (a left click in the Mouse Style preset) every 80 ms, and every
+// second a cross-key direction held for 200 ms (the cursor moves on every Timer1 tick).
+std::string ReplayScript(seconds span, int& reports) {
+  std::ostringstream script;
+  script << "# A pressed and released, and the cross key held now and then\n";
+  const char* directions[] = {"30 08 00", "30 01 00", "30 04 00", "30 02 00"};
+  reports = 0;
+  for (long elapsed = 0, step = 0; elapsed < span.count() * 1000; ++step) {
+    if (step % 12 == 11) {
+      script << "40 " << directions[(step / 12) % 4] << "\n200 30 00 00\n";
+      elapsed += 240;
+    } else {
+      script << "40 30 00 08\n40 30 00 00\n";
+      elapsed += 80;
+    }
+    reports += 2;
+  }
+  return script.str();
+}
+
+}  // namespace
+
+bool BenchStartup(const PrivateDisplay& display, const std::filesystem::path& program, int starts) {
+  std::printf("(1) start-up: from the start of the process to the main window mapped, %d starts\n", starts);
+  std::printf("    (goal: %.0f ms at most)\n", kStartupGoalMs);
+  std::fflush(stdout);
+  ProgramCopy copy(program);
+  WindowWatch watch(display.Name());
+  std::vector<double> times;
+  std::vector<double> endTimes;
+  std::vector<std::string> faults;
+  for (int run = 0; run < starts; ++run) {
+    watch.Drain();
+    const Clock::time_point started = Clock::now();
+    ChildProcess child({copy.executable.string()}, copy.Environment(display), copy.log);
+    const auto shown = watch.WaitForMap(kMainWindowTitle, started + seconds(20));
+    if (!shown) {
+      Fail(copy, "no main window within 20 s");
+      return false;
+    }
+    times.push_back(Ms(shown->at - started));
+    // Lets the program come to rest before it is asked to end.
+    std::this_thread::sleep_for(milliseconds(300));
+    EndBySignal(child, copy, &endTimes, faults);
+  }
+  const Samples all(times);
+  const Samples ends(endTimes);
+  std::printf("    first start %7.1f ms (the first with no settings file)\n", times.front());
+  std::printf("    all starts: min %7.1f ms  median %7.1f ms  max %7.1f ms   goal %s at the median, %s at the max\n",
+              all.Min(), all.Median(), all.Max(), all.Median() <= kStartupGoalMs ? "met" : "NOT met",
+              all.Max() <= kStartupGoalMs ? "met" : "NOT met");
+  if (!ends.Empty()) {
+    std::printf("    SIGTERM to the process ended (settings written): median %.1f ms  max %.1f ms\n", ends.Median(),
+                ends.Max());
+  }
+  PrintFaults(faults);
+  return true;
+}
+
+bool BenchMemory(const PrivateDisplay& display, const std::filesystem::path& program, seconds replay) {
+  std::printf("(2) resident memory of the running program (goal: %.0f MB at most; 1 MB = 10^6 bytes)\n",
+              kMemoryGoalMb);
+  std::fflush(stdout);
+  ProgramCopy copy(program);
+  int reports = 0;
+  const std::filesystem::path script = copy.folder.Path() / "replay.txt";
+  std::ofstream(script) << ReplayScript(replay, reports);
+  const std::filesystem::path outputLog = copy.folder.Path() / "output-reports.txt";
+
+  WindowWatch watch(display.Name());
+  RawPressWatch presses(display.Name());
+  const Clock::time_point started = Clock::now();
+  ChildProcess child({copy.executable.string(), "--replay", script.string(), "--log", outputLog.string()},
+                     copy.Environment(display), copy.log);
+  const auto shown = watch.WaitForMap(kMainWindowTitle, started + seconds(20));
+  if (!shown) {
+    Fail(copy, "no main window within 20 s");
+    return false;
+  }
+  std::this_thread::sleep_for(seconds(1));
+  const std::optional<MemoryStatus> idle = ReadMemory(child.Pid());
+  if (!idle) {
+    Fail(copy, "the program ended by itself");
+    return false;
+  }
+  std::printf("    window shown, idle 1 s:  VmRSS %6.1f MB  (anonymous %.1f, file-backed %.1f, shared %.1f)\n",
+              Mb(idle->VmRSS), Mb(idle->RssAnon), Mb(idle->RssFile), Mb(idle->RssShmem));
+
+  // Activation: a click on the button, as a user makes it; the window then hides.
+  if (!watch.ClickAt(shown->window, kButton1X, kButton1Y)) {
+    Fail(copy, "the main window went away");
+    return false;
+  }
+  if (!watch.WaitForUnmap(shown->window, Clock::now() + seconds(5))) {
+    Fail(copy, "the main window stayed after a click on the activation button");
+    return false;
+  }
+  presses.DrainPresses();  // the activation click itself
+
+  long peak = 0;
+  int samples = 0;
+  const Clock::time_point replayEnd = Clock::now() + replay + milliseconds(500);
+  while (Clock::now() < replayEnd) {
+    std::this_thread::sleep_for(milliseconds(250));
+    if (const auto now = ReadMemory(child.Pid())) {
+      peak = std::max(peak, now->VmRSS);
+      ++samples;
+    }
+  }
+  const int received = presses.DrainPresses();
+  const std::optional<MemoryStatus> active = ReadMemory(child.Pid());
+  if (!active) {
+    Fail(copy, "the program ended by itself while active");
+    return false;
+  }
+  std::printf("    active, replay playing:  VmRSS %6.1f MB at most over %d samples\n", Mb(peak), samples);
+  std::printf("    after the replay:        VmRSS %6.1f MB  (anonymous %.1f, file-backed %.1f, shared %.1f)\n",
+              Mb(active->VmRSS), Mb(active->RssAnon), Mb(active->RssFile), Mb(active->RssShmem));
+  std::printf("    peak over the whole run: VmHWM %6.1f MB   goal %s\n", Mb(active->VmHWM),
+              Mb(active->VmHWM) <= kMemoryGoalMb ? "met" : "NOT met");
+  std::printf("    replay: %d reports played, %d clicks received by the X server\n", reports, received);
+
+  std::vector<std::string> faults;
+  EndBySignal(child, copy, nullptr, faults);
+  PrintFaults(faults);
+  return true;
+}
+
+}  // namespace wq::bench

@@ -33,15 +33,15 @@ struct LabelPlace {
 // The grid right of the list: columns "Input" and "Output", rows "Size", "Count", "Speed",
 // units on the right, the counter period under "Output".
 constexpr std::array<LabelPlace, 9> kWiiFormLabels{{
-    {"Label10", "Input", {214, 8, 44, 14}},
-    {"Label4", "Output", {262, 8, 44, 14}},
-    {"Label3", "Size", {176, 28, 36, 14}},
-    {"Label12", "Count", {176, 52, 36, 14}},
-    {"Label14", "Speed", {176, 76, 36, 14}},
-    {"Label5", "bytes", {310, 28, 40, 14}},
-    {"Label7", "reports", {310, 52, 40, 14}},
-    {"Label9", "bytes/s", {310, 76, 40, 14}},
-    {"Label18", "ms", {310, 104, 40, 14}},
+    {"Label10", "Input", {208, 8, 42, 14}},
+    {"Label4", "Output", {254, 8, 42, 14}},
+    {"Label3", "Size", {172, 28, 34, 14}},
+    {"Label12", "Count", {172, 52, 34, 14}},
+    {"Label14", "Speed", {172, 76, 34, 14}},
+    {"Label5", "bytes", {300, 28, 50, 14}},
+    {"Label7", "reports", {300, 52, 50, 14}},
+    {"Label9", "bytes/s", {300, 76, 50, 14}},
+    {"Label18", "ms", {300, 104, 50, 14}},
 }};
 
 struct ReadOnlyEdit {
@@ -51,12 +51,12 @@ struct ReadOnlyEdit {
 };
 
 constexpr std::array<ReadOnlyEdit, 6> kReadOnlyEdits{{
-    {"InRepSizeEdit", &link::TWiiForm1::InRepSizeEdit, {214, 24, 44, 20}},
-    {"InRepCountEdit", &link::TWiiForm1::InRepCountEdit, {214, 48, 44, 20}},
-    {"InRepSpeedEdit", &link::TWiiForm1::InRepSpeedEdit, {214, 72, 44, 20}},
-    {"OutRepSizeEdit", &link::TWiiForm1::OutRepSizeEdit, {262, 24, 44, 20}},
-    {"OutRepCountEdit", &link::TWiiForm1::OutRepCountEdit, {262, 48, 44, 20}},
-    {"OutRepSpeedEdit", &link::TWiiForm1::OutRepSpeedEdit, {262, 72, 44, 20}},
+    {"InRepSizeEdit", &link::TWiiForm1::InRepSizeEdit, {208, 24, 42, 20}},
+    {"InRepCountEdit", &link::TWiiForm1::InRepCountEdit, {208, 48, 42, 20}},
+    {"InRepSpeedEdit", &link::TWiiForm1::InRepSpeedEdit, {208, 72, 42, 20}},
+    {"OutRepSizeEdit", &link::TWiiForm1::OutRepSizeEdit, {254, 24, 42, 20}},
+    {"OutRepCountEdit", &link::TWiiForm1::OutRepCountEdit, {254, 48, 42, 20}},
+    {"OutRepSpeedEdit", &link::TWiiForm1::OutRepSpeedEdit, {254, 72, 42, 20}},
 }};
 
 }  // namespace
@@ -88,7 +88,7 @@ WiiFormWindow::WiiFormWindow(link::TWiiForm1& form)
     edit->setFocusPolicy(Qt::NoFocus);
     Bind(*edit, form.*row.member);
   }
-  auto* edit0 = Placed(new QLineEdit(this), "Edit0", {262, 100, 44, 20});
+  auto* edit0 = Placed(new QLineEdit(this), "Edit0", {254, 100, 42, 20});
   edit0->setMaxLength(static_cast<int>(link::TWiiForm1::Edit0MaxLength));
   Bind(*edit0, form.Edit0);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -106,6 +107,11 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
   std::filesystem::create_directories(runtime);
   ::chmod(runtime.c_str(), 0700);
   arguments.insert(arguments.begin(), executable.string());
+  // A sanitizer build reports leaks of the program's own, not those of system libraries.
+  const char* leakOptions = std::getenv("LSAN_OPTIONS");
+  const std::string suppressions = std::string(leakOptions != nullptr ? leakOptions : "") +
+                                   (leakOptions != nullptr && *leakOptions != '\0' ? ":" : "") +
+                                   "suppressions=" + WQ_LSAN_SUPPRESSIONS;
   program_ = std::make_unique<ChildProcess>(std::move(arguments),
                                             std::map<std::string, std::string>{
                                                 {"DISPLAY", server_.Display()},
@@ -115,6 +121,7 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
                                                 // The icon goes to the tray host through XEMBED.
                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
                                                 {"WAYLAND_DISPLAY", ""},
+                                                {"LSAN_OPTIONS", suppressions},
                                             },
                                             Folder() / "stdout.txt", Folder() / "stderr.txt");
   if (!shown) {

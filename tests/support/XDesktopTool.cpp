@@ -1,0 +1,111 @@
+// x-desktop: the recording client and the desktop helpers for shell scripts, such as the
+// demo of ./scripts/run.sh. The display is $DISPLAY.
+//   x-desktop record            prints every key and button event and every pointer move
+//                               that reaches the display until SIGTERM or SIGINT; its first
+//                               line, "recording", says it holds the focus
+//   x-desktop wait-tray-host    waits until a tray host owns the notification area
+//   x-desktop tray-icon PID     waits until PID's tray icon is embedded; prints its centre
+//   x-desktop menu PID KEY      waits for PID's open menu and picks an item by its access key
+// The waits give up after 20 seconds with exit code 1.
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "tests/support/Desktop.h"
+#include "tests/support/RecordingClient.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void RequestStop(int) { stopRequested = 1; }
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+int Record(const std::string& display) {
+  std::signal(SIGTERM, RequestStop);
+  std::signal(SIGINT, RequestStop);
+  wq::test::RecordingClient client(display);
+  const auto start = std::chrono::steady_clock::now();
+  auto stamp = [&] {
+    return std::to_string(
+               std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count()) +
+           " ms  ";
+  };
+  std::cout << "recording" << std::endl;
+  wq::platform::CursorPos pointer = client.Pointer();
+  while (stopRequested == 0) {
+    for (const wq::test::ReceivedEvent& event : client.Take(1, std::chrono::milliseconds(20))) {
+      std::cout << stamp() << event.what << " at " << event.at.x << "," << event.at.y << std::endl;
+    }
+    const wq::platform::CursorPos now = client.Pointer();
+    if (now.x != pointer.x || now.y != pointer.y) {
+      pointer = now;
+      std::cout << stamp() << "pointer at " << now.x << "," << now.y << std::endl;
+    }
+  }
+  return 0;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "x-desktop: " << message << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* displayVariable = std::getenv("DISPLAY");
+  const std::string display = displayVariable != nullptr ? displayVariable : "";
+  const std::string command = argc > 1 ? argv[1] : "";
+  try {
+    if (command == "record" && argc == 2) {
+      return Record(display);
+    }
+    wq::test::Desktop desktop(display);
+    if (command == "wait-tray-host" && argc == 2) {
+      return WaitUntil([&] { return desktop.SelectionOwner("_NET_SYSTEM_TRAY_S0") != None; })
+                 ? 0
+                 : Fail("no tray host owns _NET_SYSTEM_TRAY_S0");
+    }
+    if (command == "tray-icon" && argc == 3) {
+      const pid_t pid = static_cast<pid_t>(std::stol(argv[2]));
+      std::optional<Window> icon;
+      if (!WaitUntil([&] { return (icon = desktop.EmbeddedWindowOf(pid)).has_value(); })) {
+        return Fail(std::string("no tray icon of process ") + argv[2]);
+      }
+      const wq::test::Rect place = desktop.Geometry(*icon);
+      std::cout << place.CentreX() << ' ' << place.CentreY() << std::endl;
+      return 0;
+    }
+    if (command == "menu" && argc == 4) {
+      const pid_t pid = static_cast<pid_t>(std::stol(argv[2]));
+      std::optional<Window> menu;
+      if (!WaitUntil([&] { return (menu = desktop.PopupOf(pid)).has_value(); })) {
+        return Fail(std::string("no open menu of process ") + argv[2]);
+      }
+      // The key reaches the menu whether or not it holds the keyboard yet.
+      desktop.Focus(*menu);
+      desktop.PressKey(argv[3]);
+      return 0;
+    }
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  return Fail("usage: x-desktop record | wait-tray-host | tray-icon PID | menu PID KEY");
+}

@@ -170,36 +170,51 @@ void ProgramTest::WaitUntilActive() {
 
 bool ProgramTest::Restored() { return desktop_.Viewable(mainWindow_) && !desktop_.EmbeddedWindowOf(Pid()); }
 
-void ProgramTest::WaitUntilRestored() {
-  Require([&] { return Restored(); }, "the main window is shown and the icon has left the tray");
+void ProgramTest::OnTrayIcon(const std::function<void()>& gesture, const std::function<bool()>& done,
+                             const std::string& what) {
+  constexpr int kTries = 5;
+  constexpr std::chrono::milliseconds kTryBound{5000};
+  for (int attempt = 0; attempt < kTries && !done(); ++attempt) {
+    if (attempt > 0) {
+      std::cerr << "once more: " << what << '\n';
+    }
+    gesture();
+    WaitUntil([&] { return done() || !program_->Running(); }, kTryBound);
+  }
+  if (!done()) {
+    throw std::runtime_error("waited in vain for: " + what + "\n" + Diagnostics());
+  }
 }
 
-void ProgramTest::DoubleClickTrayIcon() {
-  const std::optional<Window> icon = desktop_.EmbeddedWindowOf(Pid());
-  if (!icon) {
-    throw std::runtime_error("no tray icon to double-click\n" + Diagnostics());
-  }
-  const Rect place = desktop_.Geometry(*icon);
-  desktop_.DoubleClick(place.CentreX(), place.CentreY());
-}
-
-void ProgramTest::ChooseFromTrayMenu(const std::string& accessKey) {
-  const std::optional<Window> icon = desktop_.EmbeddedWindowOf(Pid());
-  if (!icon) {
-    throw std::runtime_error("no tray icon to open the menu of\n" + Diagnostics());
-  }
-  const Rect place = desktop_.Geometry(*icon);
-  desktop_.Click(place.CentreX(), place.CentreY(), 3);
-  Window menu = 0;
-  Require(
+void ProgramTest::RestoreByDoubleClick() {
+  OnTrayIcon(
       [&] {
-        menu = desktop_.PopupOf(Pid()).value_or(0);
-        return menu != 0;
+        if (const std::optional<Window> icon = desktop_.EmbeddedWindowOf(Pid())) {
+          const Rect place = desktop_.Geometry(*icon);
+          desktop_.DoubleClick(place.CentreX(), place.CentreY());
+        }
       },
-      "the tray icon's menu opens");
-  // The key reaches the menu whether or not it holds the keyboard yet.
-  desktop_.Focus(menu);
-  desktop_.PressKey(accessKey);
+      [&] { return Restored(); }, "a restore by a double click on the tray icon");
+}
+
+void ProgramTest::RestoreByMenu() {
+  OnTrayIcon(
+      [&] {
+        if (const std::optional<Window> menu = desktop_.OpenTrayMenu(Pid(), std::chrono::milliseconds(5000))) {
+          desktop_.PickMenuItem(*menu, "s");
+        }
+      },
+      [&] { return Restored(); }, "a restore through the tray menu");
+}
+
+void ProgramTest::ExitByMenu() {
+  OnTrayIcon(
+      [&] {
+        if (const std::optional<Window> menu = desktop_.OpenTrayMenu(Pid(), std::chrono::milliseconds(5000))) {
+          desktop_.PickMenuItem(*menu, "x");
+        }
+      },
+      [&] { return !desktop_.EmbeddedWindowOf(Pid()); }, "an exit through the tray menu");
 }
 
 bool ProgramTest::BoxShown() {
@@ -237,7 +252,8 @@ std::string ProgramTest::Diagnostics() {
   out << "program: " << (program_ && program_->Running() ? "running" : "not running") << "\n";
   if (program_) {
     out << "main window " << (mainWindow_ != 0 && desktop_.Viewable(mainWindow_) ? "viewable" : "not viewable")
-        << ", tray icon " << (desktop_.EmbeddedWindowOf(Pid()) ? "embedded" : "absent") << "\n";
+        << ", tray icon " << (desktop_.EmbeddedWindowOf(Pid()) ? "embedded" : "absent") << ", menu "
+        << (desktop_.PopupOf(Pid()) ? "open" : "closed") << "\n";
   }
   out << "standard error:\n" << ErrorOutput();
   return out.str();

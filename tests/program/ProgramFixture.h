@@ -84,11 +84,15 @@ class ProgramTest : public ::testing::Test {
   void WaitUntilActive();
   // The main window viewable and no icon in the tray.
   bool Restored();
-  void WaitUntilRestored();
-  // A double click on the tray icon.
-  void DoubleClickTrayIcon();
-  // Opens the tray icon's menu with the right button and picks an item by its access key.
-  void ChooseFromTrayMenu(const std::string& accessKey);
+  // Restores with a double click on the tray icon, or through its menu: 設定(&S)...
+  void RestoreByDoubleClick();
+  void RestoreByMenu();
+  // Ends the program through the tray icon's menu, 終了(&X); waits until the icon is gone.
+  void ExitByMenu();
+  // Does `gesture` on the tray icon until `done` holds. On a busy X server the icon's menu
+  // may close again as soon as it opens, or a double click may come apart, and the user
+  // tries again: each try waits a while for `done`, a few tries are made.
+  void OnTrayIcon(const std::function<void()>& gesture, const std::function<bool()>& done, const std::string& what);
   // A message or error box of the program, if one is shown.
   bool BoxShown();
 

@@ -150,11 +150,10 @@ TEST_P(RestoreTest, ShowsTheWindowTakesTheIconAwayAndSendsMode30OnlyWithTheMotio
       Require([&] { return LoggedReports().size() >= before + 3; }, "the LED report and two toggles");
     }
     if (row.how == RestoreBy::DoubleClick) {
-      DoubleClickTrayIcon();
+      RestoreByDoubleClick();
     } else {
-      ChooseFromTrayMenu("s");  // 設定(&S)...
+      RestoreByMenu();
     }
-    WaitUntilRestored();
   }
 
   // Ending now writes the log whole: whatever the restore left running would show in it.
@@ -227,8 +226,7 @@ TEST_P(PressTest, ButtonsArriveAsTheirAssignmentsAndExitWritesTheSettings) {
     }
   }
 
-  ChooseFromTrayMenu("x");  // 終了(&X)
-  Require([&] { return !desktop_.EmbeddedWindowOf(Pid()); }, "the icon leaves the tray");
+  ExitByMenu();
   EXPECT_EQ(WaitForEnd(), "exit 0");
   EXPECT_EQ(SavedSettings(), row.saved.FileText());
 }
@@ -276,8 +274,7 @@ TEST_F(ProgramTest, AnUnpluggedRemoteLeavesTheProgramRunningAndItCanBeRestored) 
   // an activation may still succeed; the program then goes back to the tray.
   bool missing = false;
   for (int attempt = 0; attempt < 10 && !missing; ++attempt) {
-    DoubleClickTrayIcon();
-    WaitUntilRestored();
+    RestoreByDoubleClick();
     ClickActivation();
     Require([&] { return BoxShown() || Active(); }, "the Remote missing, or an activation");
     missing = BoxShown();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace wq::test {
 namespace {
@@ -141,8 +142,10 @@ std::optional<Window> Desktop::PopupOf(pid_t pid) {
   const Atom toolTip = Intern("_NET_WM_WINDOW_TYPE_TOOLTIP");
   for (const Window window : WindowsOf(pid)) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_.get(), window, &attributes) == 0 || attributes.map_state != IsViewable ||
-        !attributes.override_redirect || attributes.width <= 3 || attributes.height <= 3) {
+    // Top-level only: an embedded tray icon is override-redirect and viewable too.
+    if (Parent(window) != root_ || XGetWindowAttributes(display_.get(), window, &attributes) == 0 ||
+        attributes.map_state != IsViewable || !attributes.override_redirect || attributes.width <= 3 ||
+        attributes.height <= 3) {
       continue;
     }
     Atom type = 0;
@@ -231,6 +234,31 @@ void Desktop::DoubleClick(int x, int y) {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
   }
   XSync(display, False);
+}
+
+std::optional<Window> Desktop::OpenTrayMenu(pid_t pid, std::chrono::milliseconds bound) {
+  const std::optional<Window> icon = EmbeddedWindowOf(pid);
+  if (!icon) {
+    return std::nullopt;
+  }
+  const Rect place = Geometry(*icon);
+  Click(place.CentreX(), place.CentreY(), 3);
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (const std::optional<Window> menu = PopupOf(pid)) {
+      return menu;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void Desktop::PickMenuItem(Window menu, const std::string& accessKey) {
+  // The key reaches the menu whether or not it holds the keyboard yet.
+  Focus(menu);
+  PressKey(accessKey);
 }
 
 void Desktop::PressKey(const std::string& keysym) {

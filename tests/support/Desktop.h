@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ class Desktop {
   // A viewable window of `pid` that sits inside another client's window, as a
   // notification-area icon does once the tray host has embedded it.
   std::optional<Window> EmbeddedWindowOf(pid_t pid);
-  // A viewable override-redirect window of `pid` that is not a tool tip: an open menu.
+  // A viewable override-redirect top-level window of `pid` that is not a tool tip: an open
+  // menu.
   std::optional<Window> PopupOf(pid_t pid);
 
   bool Viewable(Window window);
@@ -55,6 +57,11 @@ class Desktop {
   void Click(int x, int y, unsigned int button = 1);
   void DoubleClick(int x, int y);
   void PressKey(const std::string& keysym);
+  // Right-clicks the tray icon of `pid` and waits up to `bound` for its menu to open; the
+  // menu, unless it did not open (or closed again at once).
+  std::optional<Window> OpenTrayMenu(pid_t pid, std::chrono::milliseconds bound);
+  // Picks an item of an open menu by its access key.
+  void PickMenuItem(Window menu, const std::string& accessKey);
   void Focus(Window window);
 
  private:

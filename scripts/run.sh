@@ -90,8 +90,7 @@ script_ms=$(sed 's/#.*//' "$demo/demo.replay" | awk 'NF { ms += $1 } END { print
 sleep "$(awk -v ms="$script_ms" 'BEGIN { print ms / 1000 + 0.5 }')"
 
 # Exit through the tray menu: 終了(&X).
-xdotool mousemove "$icon_x" "$icon_y" click 3
-"$x_desktop" menu "$program" x
+"$x_desktop" choose "$program" x
 status=0
 wait_for "the program to end" bash -c "! kill -0 $program"
 wait "$program" || status=$?

@@ -5,7 +5,9 @@
 //                               line, "recording", says it holds the focus
 //   x-desktop wait-tray-host    waits until a tray host owns the notification area
 //   x-desktop tray-icon PID     waits until PID's tray icon is embedded; prints its centre
-//   x-desktop menu PID KEY      waits for PID's open menu and picks an item by its access key
+//   x-desktop choose PID KEY    opens the menu of PID's tray icon and picks an item by its
+//                               access key, until the icon leaves the tray (as it does for
+//                               the items that restore the window or end the program)
 // The waits give up after 20 seconds with exit code 1.
 #include <csignal>
 #include <chrono>
@@ -25,8 +27,9 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 extern "C" void RequestStop(int) { stopRequested = 1; }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return false;
@@ -93,19 +96,21 @@ int main(int argc, char** argv) {
       std::cout << place.CentreX() << ' ' << place.CentreY() << std::endl;
       return 0;
     }
-    if (command == "menu" && argc == 4) {
+    if (command == "choose" && argc == 4) {
       const pid_t pid = static_cast<pid_t>(std::stol(argv[2]));
-      std::optional<Window> menu;
-      if (!WaitUntil([&] { return (menu = desktop.PopupOf(pid)).has_value(); })) {
-        return Fail(std::string("no open menu of process ") + argv[2]);
+      auto gone = [&] { return !desktop.EmbeddedWindowOf(pid); };
+      // On a busy X server a menu may close again as soon as it opens; then it is opened
+      // once more, as a user would.
+      for (int attempt = 0; attempt < 3 && !gone(); ++attempt) {
+        if (const std::optional<Window> menu = desktop.OpenTrayMenu(pid, std::chrono::seconds(5))) {
+          desktop.PickMenuItem(*menu, argv[3]);
+        }
+        WaitUntil(gone, std::chrono::seconds(5));
       }
-      // The key reaches the menu whether or not it holds the keyboard yet.
-      desktop.Focus(*menu);
-      desktop.PressKey(argv[3]);
-      return 0;
+      return gone() ? 0 : Fail(std::string("the tray icon of process ") + argv[2] + " stays");
     }
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
-  return Fail("usage: x-desktop record | wait-tray-host | tray-icon PID | menu PID KEY");
+  return Fail("usage: x-desktop record | wait-tray-host | tray-icon PID | choose PID KEY");
 }

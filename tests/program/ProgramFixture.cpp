@@ -157,9 +157,9 @@ std::string ProgramTest::ErrorOutput() const { return ReadText(Folder() / "stder
 
 void ProgramTest::ClickActivation() {
   const Rect window = desktop_.Geometry(mainWindow_);
-  desktop_.Click(window.x + kActivationButton.CentreX(), window.y + kActivationButton.CentreY());
   // Whatever the Remote clicks from now on lands on the recording client.
-  desktop_.MoveTo(kRestX, kRestY);
+  desktop_.ClickThenRest(window.x + kActivationButton.CentreX(), window.y + kActivationButton.CentreY(), kRestX,
+                         kRestY);
 }
 
 bool ProgramTest::Active() { return !desktop_.Viewable(mainWindow_) && desktop_.EmbeddedWindowOf(Pid()).has_value(); }

@@ -73,7 +73,9 @@ void ExpectTogglesAndOneMode30PerRestore(const Texts& reports, std::size_t activ
 
 TEST_F(ProgramTest, ActivationWithTheMotionSensorOffSendsTheLedReportAndHidesIntoTheTray) {
   StartTrayHost();
-  // Two right clicks (B in Mouse Style) a while apart: while they arrive the link runs.
+  // Two right clicks (B in Mouse Style) 300 ms apart: by the second the link has run long
+  // enough to try its periodic counter writes (report 0x00, every 100 ms), which the Remote
+  // refuses, so they must not show in the log.
   StartWithReplay("0 30 00 04\n0 30 00 00\n300 30 00 04\n0 30 00 00\n");
   ClickActivation();
   WaitUntilActive();

@@ -226,6 +226,15 @@ void Desktop::Click(int x, int y, unsigned int button) {
   XSync(display, False);
 }
 
+void Desktop::ClickThenRest(int x, int y, int restX, int restY) {
+  Display* display = display_.get();
+  XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XTestFakeMotionEvent(display, DefaultScreen(display), restX, restY, CurrentTime);
+  XSync(display, False);
+}
+
 void Desktop::DoubleClick(int x, int y) {
   Display* display = display_.get();
   XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);

@@ -10,8 +10,9 @@
 # already. Whatever happens, the package, the processes and the user it made are removed
 # on exit. Every wait is for a state, bounded by a deadline.
 #
-#   PackageTest.sh --build-dir DIR --version VERSION --app-id ID
-set -euo pipefail
+#   PackageTest.sh --cmake CMAKE --build-dir DIR --version VERSION --app-id ID
+set -euo pipefail -o errtrace
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 readonly source_dir
@@ -23,16 +24,18 @@ readonly window_size='435x641'
 readonly activate_x=$((264 + 75)) activate_y=$((556 + 12))
 readonly bound=30  # seconds any one state may take to arrive
 
-build_dir='' version='' app_id=''
+cmake=cmake build_dir='' version='' app_id=''
+usage="usage: $0 [--cmake CMAKE] --build-dir DIR --version VERSION --app-id ID"
 while (($#)); do
   case $1 in
+    --cmake) cmake=$2; shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
     --app-id) app_id=$2; shift 2 ;;
-    *) echo "usage: $0 --build-dir DIR --version VERSION --app-id ID" >&2; exit 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-[[ -n $build_dir && -n $version && -n $app_id ]] || { echo "usage: $0 --build-dir DIR --version VERSION --app-id ID" >&2; exit 2; }
+[[ -n $build_dir && -n $version && -n $app_id ]] || { echo "$usage" >&2; exit 2; }
 
 step() { echo "== $*"; }
 fail() {
@@ -97,7 +100,7 @@ step "building the package"
 deb=$build_dir/${package}_${version}_$(dpkg --print-architecture).deb
 readonly deb
 rm -f "$deb"
-cmake --build "$build_dir" --target package
+"$cmake" --build "$build_dir" --target package
 [[ -f $deb ]] || fail "no $deb after building the package"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 

@@ -62,8 +62,9 @@ for tool in dpkg dpkg-query lintian desktop-file-validate appstreamcli fc-match 
   python3 setpriv useradd userdel; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
+# Removed but not purged (config-files) leaves no file of it; the test's purge ends that too.
 status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-if [[ -n $status && $status != not-installed ]]; then
+if [[ -n $status && $status != not-installed && $status != config-files ]]; then
   fail "$package is on this machine already ($status): the test installs and removes it, so remove it first"
 fi
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test: sanitizer builds first, the
-# ordinary debug build last.
+# Installs what is needed, builds and runs every test: sanitizer builds first, then the
+# ordinary debug build, then the Debian package, installed on this machine and removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -9,3 +9,4 @@ cmake --workflow --preset asan
 cmake --workflow --preset tsan
 ./scripts/fuzz.sh 60
 cmake --workflow --preset dev
+cmake --workflow --preset package

@@ -34,9 +34,21 @@ std::string HomeFolder() {
 
 }  // namespace
 
+bool IsUnderUsr(const std::filesystem::path& directory) {
+  const std::filesystem::path normal = directory.lexically_normal();
+  if (!normal.has_root_directory()) {
+    return false;
+  }
+  const std::filesystem::path relative = normal.relative_path();
+  return !relative.empty() && *relative.begin() == "usr";
+}
+
 std::filesystem::path ChooseSettingsPath(const SettingsLocationFacts& facts) {
-  const bool portable =
-      !facts.executableDir.empty() && (facts.fileBesideExecutable || facts.executableDirWritable);
+  // Nothing is ever written under /usr, which the file system hierarchy keeps read-only and
+  // shared between machines: an installed program keeps no file there even when run by root.
+  const bool underUsr = IsUnderUsr(facts.executableDir);
+  const bool portable = !facts.executableDir.empty() && !underUsr &&
+                        (facts.fileBesideExecutable || facts.executableDirWritable);
   if (portable) {
     return facts.executableDir / kSettingsFileName;
   }
@@ -51,8 +63,8 @@ std::filesystem::path ChooseSettingsPath(const SettingsLocationFacts& facts) {
     return configHome / kConfigFolderName / kSettingsFileName;
   }
   // No folder of the user is known: stay beside the executable, where a save reports
-  // plainly that it cannot write.
-  if (!facts.executableDir.empty()) {
+  // plainly that it cannot write; under /usr there is no settings file at all.
+  if (!facts.executableDir.empty() && !underUsr) {
     return facts.executableDir / kSettingsFileName;
   }
   return {};

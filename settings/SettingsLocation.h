@@ -5,9 +5,9 @@
 #include <string_view>
 
 // Where the settings file lives. Beside the executable, as a portable program keeps it,
-// when it is there already or can be made there; otherwise, as for a program installed
-// system-wide, in the user's configuration folder ($XDG_CONFIG_HOME/WiiQuibo, by default
-// ~/.config/WiiQuibo), which the first save creates.
+// when it is there already or can be made there, unless the executable is under /usr;
+// otherwise, as for a program installed system-wide, in the user's configuration folder
+// ($XDG_CONFIG_HOME/WiiQuibo, by default ~/.config/WiiQuibo), which the first save creates.
 namespace wq::settings {
 
 inline constexpr std::string_view kSettingsFileName = "WiiQuibo_MK.ini";
@@ -22,8 +22,12 @@ struct SettingsLocationFacts {
   std::string home;                     // the user's home folder; empty when unknown
 };
 
-// The settings file's full path for these facts. Empty only when neither the executable's
-// directory nor a configuration folder is known.
+// Whether `directory` (a full path) is /usr or inside it, /usr/local included. Nothing is
+// written there, however writable it is.
+bool IsUnderUsr(const std::filesystem::path& directory);
+
+// The settings file's full path for these facts. Empty only when no configuration folder is
+// known and the executable's directory is unknown or under /usr.
 std::filesystem::path ChooseSettingsPath(const SettingsLocationFacts& facts);
 
 // The facts for an executable at `executablePath` (a full path), with the given values of

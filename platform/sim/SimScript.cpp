@@ -64,7 +64,10 @@ std::uint8_t ParseByte(std::string_view word, int line) {
   for (const char c : word) {
     const int digit = HexDigit(c);
     if (!sized || digit < 0) {
-      Fail(line, "\"" + std::string(word) + "\" is not a byte (one or two hex digits)");
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "..." + std::string.
+      std::string message(1, '"');
+      message.append(word).append("\" is not a byte (one or two hex digits)");
+      Fail(line, message);
     }
     value = value * 16 + digit;
   }

@@ -70,7 +70,7 @@ XvfbServer::XvfbServer(int width, int height, std::vector<std::string> extraArgu
     throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(rc));
   }
   try {
-    display_ = ":" + ReadDisplayNumber(fds[0]);
+    display_ = std::string(1, ':').append(ReadDisplayNumber(fds[0]));
   } catch (...) {
     close(fds[0]);
     kill(pid_, SIGTERM);

@@ -89,6 +89,8 @@ TEST_F(ProgramTest, ActivationWithTheMotionSensorOffSendsTheLedReportAndHidesInt
   EXPECT_EQ(WaitForEnd(), "exit 0");
   // Nothing but the LED report, before, while or after the link ran.
   EXPECT_EQ(LoggedReports(), Texts{kLed});
+  // An X11 session: the clicks above went through XTest, as start-up said.
+  EXPECT_THAT(ErrorOutput(), HasSubstr("WiiQuibo: input through XTest (X11 session)\n"));
 }
 
 TEST_F(ProgramTest, ActivationWithTheMotionSensorOnTogglesTheReportingMode) {

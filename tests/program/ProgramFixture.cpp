@@ -122,7 +122,7 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
                                                 // An X11 session: input goes through XTest.
                                                 {"WAYLAND_DISPLAY", ""},
                                                 {"XDG_SESSION_TYPE", "x11"},
-                                                {"WIIQUIBO_INPUT", ""},
+                                                {"WIIQUIBO_INPUT", inputBackend_},
                                                 {"LSAN_OPTIONS", suppressions},
                                             },
                                             Folder() / "stdout.txt", Folder() / "stderr.txt");

@@ -60,20 +60,6 @@ class XTestInputSink final : public X11InputSink {
     SetCursorPos(at.x + dx, at.y + dy);
   }
 
-  CursorPos QueryPointer() {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    // root_x/root_y are valid even when the pointer is on another screen (False result).
-    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &rootX,
-                  &rootY, &windowX, &windowY, &mask);
-    return {rootX, rootY};
-  }
-
   void SetCursorPos(int x, int y) override {
     const int screen = DefaultScreen(display_.get());
     const int width = DisplayWidth(display_.get(), screen);
@@ -89,6 +75,20 @@ class XTestInputSink final : public X11InputSink {
   }
 
  private:
+  CursorPos QueryPointer() {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    // root_x/root_y are valid even when the pointer is on another screen (False result).
+    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &rootX,
+                  &rootY, &windowX, &windowY, &mask);
+    return {rootX, rootY};
+  }
+
   DisplayPtr display_;
 };
 

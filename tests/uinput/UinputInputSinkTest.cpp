@@ -171,7 +171,7 @@ TEST(UinputStream, OneCallWithDownAndUpFlagsIsTwoReports) {
   EXPECT_EQ(port.NotEnabledWrites(), Texts{});
 }
 
-TEST(UinputStream, NoCursorIsReadSoClicksCarryTheOrigin) {
+TEST(UinputStream, NoCursorCanBeRead) {
   RecordingUinputPort port;
   auto sink = OpenUinputInputSink(port, "/dev/uinput");
   EXPECT_EQ(sink->GetCursorPos(), std::nullopt);

@@ -9,14 +9,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 
+#include "app/InputBackendChoice.h"
 #include "app/TerminationSignals.h"
 #include "mapping/Injection.h"
 #include "platform/linux/LinuxShellLauncher.h"
 #include "platform/qt/QtUiThread.h"
+#include "platform/uinput/UinputInputSink.h"
 #include "platform/x11/X11InputSink.h"
 #include "settings/ExecutablePath.h"
 #include "settings/SettingsLocation.h"
@@ -42,6 +45,17 @@ void Centre(QWidget& window) {
     const QRect area = screen->availableGeometry();
     window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
   }
+}
+
+// The input backend, chosen once and named on stderr. The uinput devices are made here and
+// live until the end; where they cannot be made the sink says why, and activation shows it.
+std::unique_ptr<platform::InputSink> OpenInputSink() {
+  const InputBackendChoice choice = ChooseInputBackend(ReadSessionEnvironment());
+  std::fprintf(stderr, "%s\n", DescribeInputBackend(choice).c_str());
+  if (choice.backend == InputBackend::kUinput) {
+    return platform::uinput::OpenUinputInputSink();
+  }
+  return platform::OpenX11InputSink("");
 }
 
 // The parts of the program whose order matters, in the order they are made.
@@ -71,7 +85,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   try {
     parts.ui = std::make_unique<platform::qt::QtUiThread>(
         [](std::exception_ptr error) { shell::qt::ShowException(error); });
-    parts.sink = platform::OpenX11InputSink("");
+    parts.sink = OpenInputSink();
     parts.input = std::make_unique<mapping::Injection>(*parts.sink);
     parts.launcher = std::make_unique<platform::LinuxShellLauncher>();
     parts.view = std::make_unique<shell::qt::QtMainWindow>();

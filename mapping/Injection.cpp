@@ -4,16 +4,25 @@
 
 namespace wq::mapping {
 
+namespace {
+
+// The cursor as mouse_event's dx and dy, or 0,0 where it cannot be read. No move or absolute
+// flag goes with them: the position moves nothing, the press happens at the cursor.
+platform::CursorPos CursorOrOrigin(platform::InputSink& sink) {
+  return sink.GetCursorPos().value_or(platform::CursorPos{});
+}
+
+}  // namespace
+
 void Injection::MouseButtonDown(std::string_view name) {
-  const platform::CursorPos at = sink_.GetCursorPos();
+  const platform::CursorPos at = CursorOrOrigin(sink_);
   if (const MouseButtonName* button = FindMouseButton(name)) {
-    // No move or absolute flag: the position moves nothing, the press happens at the cursor.
     sink_.MouseEvent(button->downFlags, at.x, at.y, 0, 0);
   }
 }
 
 void Injection::MouseButtonUp(std::string_view name) {
-  const platform::CursorPos at = sink_.GetCursorPos();
+  const platform::CursorPos at = CursorOrOrigin(sink_);
   if (const MouseButtonName* button = FindMouseButton(name)) {
     sink_.MouseEvent(button->upFlags, at.x, at.y, 0, 0);
   }
@@ -55,9 +64,6 @@ void Injection::PressKeyPair(std::string_view first, std::string_view second) {
   sink_.Sleep(kPressPauseMs);
 }
 
-void Injection::MoveCursorBy(int dx, int dy) {
-  const platform::CursorPos at = sink_.GetCursorPos();
-  sink_.SetCursorPos(at.x + dx, at.y + dy);
-}
+void Injection::MoveCursorBy(int dx, int dy) { sink_.MoveCursorBy(dx, dy); }
 
 }  // namespace wq::mapping

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/InputSink.h"
@@ -16,7 +17,11 @@ class Injection {
 
   explicit Injection(platform::InputSink& sink) : sink_(sink) {}
 
-  // Read the cursor, then press or release the named mouse button ("LEFT", "RIGHT") there.
+  // Empty when input can be sent; otherwise the sink's message for the user.
+  std::string Unavailable() const { return sink_.Unavailable(); }
+
+  // Press or release the named mouse button ("LEFT", "RIGHT") at the pointer. The cursor is
+  // read first and passed on as the event's position (0,0 where it cannot be read).
   void MouseButtonDown(std::string_view name);
   void MouseButtonUp(std::string_view name);
   // Press or release the named key; a pair presses its modifier first and releases it last.
@@ -27,7 +32,7 @@ class Injection {
   void PressKey(std::string_view name);          // down, up, pause
   // Both keys pressed and released one after the other, then one pause.
   void PressKeyPair(std::string_view first, std::string_view second);
-  // Moves the cursor by an offset in screen pixels; the screen edge stops it.
+  // Moves the cursor by an offset in pixels, through the sink's relative move.
   void MoveCursorBy(int dx, int dy);
 
  private:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace wq::platform {
 
@@ -33,20 +35,27 @@ inline constexpr std::uint8_t VK_M = 0x4D;
 inline constexpr std::uint8_t VK_F11 = 0x7A;
 
 // Synthetic keyboard, mouse-button and cursor input for the whole desktop, shaped after
-// keybd_event, mouse_event, GetCursorPos, SetCursorPos and Sleep. Called on the UI thread only.
+// keybd_event, mouse_event, GetCursorPos and Sleep, with a relative cursor move. Called on
+// the UI thread only.
 class InputSink {
  public:
   virtual ~InputSink() = default;
 
+  // Empty when the sink can send input; otherwise why it cannot, as a message for the user.
+  virtual std::string Unavailable() const { return {}; }
   // One key-down (flags 0) or key-up (KEYEVENTF_KEYUP) event for a virtual-key code.
   virtual void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags,
                           std::uintptr_t extraInfo) = 0;
-  // One mouse-button event at the cursor; dx and dy move nothing without a move flag.
+  // One mouse-button event at the cursor, wherever it is; dx and dy move nothing without a
+  // move flag.
   virtual void MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
                           std::uintptr_t extraInfo) = 0;
-  virtual CursorPos GetCursorPos() = 0;
-  // Moves the cursor to a screen position, held within the screen.
-  virtual void SetCursorPos(int x, int y) = 0;
+  // The cursor's screen position, or nothing where the backend cannot read it (a Wayland
+  // session tells no program where the pointer is).
+  virtual std::optional<CursorPos> GetCursorPos() = 0;
+  // Moves the cursor by an offset in pixels. Where the backend knows the screen, the screen
+  // edge stops it; elsewhere the desktop moves it as it moves a mouse's pointer.
+  virtual void MoveCursorBy(int dx, int dy) = 0;
   // Blocks the calling (UI) thread.
   virtual void Sleep(std::uint32_t milliseconds) = 0;
 };

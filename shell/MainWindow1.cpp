@@ -1,6 +1,7 @@
 #include "shell/MainWindow1.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "mapping/Handlers.h"
@@ -48,6 +49,12 @@ void TMainForm1::EndSession() {
 }
 
 void TMainForm1::Button1Click() {
+  // Without a way to send input the link would run for nothing: say why and stay stopped.
+  if (const std::string unavailable = services_.input.Unavailable(); !unavailable.empty()) {
+    view_.MessageBeep();
+    view_.ShowMessage(unavailable);
+    return;
+  }
   WiiForm1_->Button1Click();
   if (!WiiForm1_->Running()) {
     return;  // the start has told the user, or is closing the program

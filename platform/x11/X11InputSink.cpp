@@ -19,9 +19,9 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 // Every event is flushed at once: the mapping pauses between presses with a plain sleep,
 // and an event left in Xlib's buffer would only reach the server after the pause.
-class X11InputSink final : public InputSink {
+class XTestInputSink final : public X11InputSink {
  public:
-  explicit X11InputSink(DisplayPtr display) : display_(std::move(display)) {}
+  explicit XTestInputSink(DisplayPtr display) : display_(std::move(display)) {}
 
   void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/, std::uint32_t flags,
                   std::uintptr_t /*extraInfo*/) override {
@@ -52,18 +52,12 @@ class X11InputSink final : public InputSink {
     }
   }
 
-  CursorPos GetCursorPos() override {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    // root_x/root_y are valid even when the pointer is on another screen (False result).
-    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &rootX,
-                  &rootY, &windowX, &windowY, &mask);
-    return {rootX, rootY};
+  std::optional<CursorPos> GetCursorPos() override { return QueryPointer(); }
+
+  // Read, then warp to the sum: the warp holds the cursor on the screen.
+  void MoveCursorBy(int dx, int dy) override {
+    const CursorPos at = QueryPointer();
+    SetCursorPos(at.x + dx, at.y + dy);
   }
 
   void SetCursorPos(int x, int y) override {
@@ -81,6 +75,20 @@ class X11InputSink final : public InputSink {
   }
 
  private:
+  CursorPos QueryPointer() {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    // root_x/root_y are valid even when the pointer is on another screen (False result).
+    XQueryPointer(display_.get(), DefaultRootWindow(display_.get()), &root, &child, &rootX,
+                  &rootY, &windowX, &windowY, &mask);
+    return {rootX, rootY};
+  }
+
   DisplayPtr display_;
 };
 
@@ -95,7 +103,7 @@ std::string DescribeDisplay(const std::string& displayName) {
 
 }  // namespace
 
-std::unique_ptr<InputSink> OpenX11InputSink(const std::string& displayName) {
+std::unique_ptr<X11InputSink> OpenX11InputSink(const std::string& displayName) {
   DisplayPtr display(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
   if (!display) {
     throw X11Error("cannot open X display " + DescribeDisplay(displayName) +
@@ -109,7 +117,7 @@ std::unique_ptr<InputSink> OpenX11InputSink(const std::string& displayName) {
     throw X11Error("X display " + DescribeDisplay(displayName) +
                    " has no XTEST extension, which synthetic keys and mouse buttons need");
   }
-  return std::make_unique<X11InputSink>(std::move(display));
+  return std::make_unique<XTestInputSink>(std::move(display));
 }
 
 }  // namespace wq::platform

@@ -88,5 +88,21 @@ TEST_F(InjectionTest, MoveCursorByStopsAtTheEdge) {
   EXPECT_EQ(sink.events, (Events{"cursor 0,100", "cursor 5,93"}));
 }
 
+// Where no cursor can be read (Wayland), a click still goes at the pointer and the move is
+// the sink's own relative move.
+TEST_F(InjectionTest, WithoutACursorReadClicksCarryTheOriginAndMovesStayRelative) {
+  sink.cursorReadable = false;
+  sink.PlaceCursor(40, 50);
+  input.ClickMouseButton("LEFT");
+  input.MoveCursorBy(-8, 3);
+  EXPECT_EQ(sink.events, (Events{"mouse 0002 at 0,0", "mouse 0004 at 0,0", "pause 50", "cursor 32,53"}));
+}
+
+TEST_F(InjectionTest, UnavailableIsTheSinksMessage) {
+  EXPECT_EQ(input.Unavailable(), "");
+  sink.unavailable = "no device";
+  EXPECT_EQ(input.Unavailable(), "no device");
+}
+
 }  // namespace
 }  // namespace wq::mapping

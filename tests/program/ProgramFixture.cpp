@@ -119,7 +119,10 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
                                                 {"XDG_CONFIG_HOME", (Folder() / "config").string()},
                                                 // The icon goes to the tray host through XEMBED.
                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                // An X11 session: input goes through XTest.
                                                 {"WAYLAND_DISPLAY", ""},
+                                                {"XDG_SESSION_TYPE", "x11"},
+                                                {"WIIQUIBO_INPUT", inputBackend_},
                                                 {"LSAN_OPTIONS", suppressions},
                                             },
                                             Folder() / "stdout.txt", Folder() / "stderr.txt");

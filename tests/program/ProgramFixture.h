@@ -105,6 +105,8 @@ class ProgramTest : public ::testing::Test {
   // Raises std::runtime_error with Diagnostics() unless `condition` comes to hold.
   void Require(const std::function<bool()>& condition, const std::string& what);
 
+  // WIIQUIBO_INPUT for the program; empty lets the (X11) session decide.
+  std::string inputBackend_;
   TempDir folder_;
   XvfbServer server_{1024, 768};
   RecordingClient recorder_{server_.Display()};

@@ -3,6 +3,7 @@
 // keeps, and a separate X client recording what reaches the desktop.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <optional>
@@ -89,6 +90,8 @@ TEST_F(ProgramTest, ActivationWithTheMotionSensorOffSendsTheLedReportAndHidesInt
   EXPECT_EQ(WaitForEnd(), "exit 0");
   // Nothing but the LED report, before, while or after the link ran.
   EXPECT_EQ(LoggedReports(), Texts{kLed});
+  // An X11 session: the clicks above went through XTest, as start-up said.
+  EXPECT_THAT(ErrorOutput(), HasSubstr("WiiQuibo: input through XTest (X11 session)\n"));
 }
 
 TEST_F(ProgramTest, ActivationWithTheMotionSensorOnTogglesTheReportingMode) {
@@ -264,6 +267,27 @@ TEST_F(ProgramTest, WithoutATrayHostActivationShowsTheErrorAndTheWindowStaysWith
   program_->Signal(SIGTERM);
   EXPECT_EQ(WaitForEnd(), "exit 0");
   EXPECT_EQ(SavedSettings(), MouseStyle().FileText());
+}
+
+// Where /dev/uinput is missing or not writable (this test's premise), activation shows why
+// and the link is not started: no report reaches the Remote, no icon appears.
+TEST_F(ProgramTest, WithUinputUnusableActivationSaysWhyAndTheLinkStaysOff) {
+  if (::access("/dev/uinput", W_OK) == 0) {
+    GTEST_SKIP() << "/dev/uinput is writable here, so the program would make its devices";
+  }
+  inputBackend_ = "uinput";
+  StartTrayHost();
+  StartWithReplay("0 30 00 08\n0 30 00 00\n");  // A: left click, were the link running
+  ClickActivation();
+
+  Require([&] { return BoxShown(); }, "the message box");
+  EXPECT_TRUE(desktop_.Viewable(mainWindow_));
+  EXPECT_FALSE(desktop_.EmbeddedWindowOf(Pid()));
+  EXPECT_EQ(LoggedReports(), Texts{});
+  EXPECT_THAT(ErrorOutput(), HasSubstr("WiiQuibo: input through uinput (WIIQUIBO_INPUT=uinput)\n"));
+
+  program_->Signal(SIGTERM);
+  EXPECT_EQ(WaitForEnd(), "exit 0");
 }
 
 TEST_F(ProgramTest, AnUnpluggedRemoteLeavesTheProgramRunningAndItCanBeRestored) {

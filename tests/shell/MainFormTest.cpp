@@ -135,6 +135,25 @@ TEST_F(MainFormTest, ActivationWithoutARemoteSaysSoAndChangesNothingElse) {
   EXPECT_TRUE(remote->Writes().empty());
 }
 
+// As on a Wayland session whose /dev/uinput cannot be opened: the sink's message, once per
+// click, and the link stays stopped with the Remote untouched.
+TEST_F(MainFormTest, ActivationWithoutInputSaysWhyAndDoesNotStartTheLink) {
+  StartUp();
+  sink.unavailable = "/dev/uinput を使えません";
+  form->Button1Click();
+  form->Button1Click();
+  EXPECT_FALSE(Link().Running());
+  EXPECT_EQ(view.calls, (Texts{"beep", "message /dev/uinput を使えません", "beep",
+                               "message /dev/uinput を使えません"}));
+  EXPECT_TRUE(remote->Writes().empty());
+  EXPECT_TRUE(sink.events.empty());
+
+  sink.unavailable.clear();
+  form->Button1Click();
+  EXPECT_TRUE(Link().Running()) << "the check holds back nothing once input can be sent";
+  EXPECT_EQ(Reports(), Texts{"11 10 00"});
+}
+
 TEST_F(MainFormTest, NoNotificationAreaRaisesItsErrorAndLeavesTheWindowWithTheLinkRunning) {
   StartUp();
   view.trayAvailable = false;

@@ -31,10 +31,15 @@ void RecordingInputSink::MouseEvent(std::uint32_t flags, std::int32_t dx, std::i
   events.push_back(text);
 }
 
-platform::CursorPos RecordingInputSink::GetCursorPos() {
+std::optional<platform::CursorPos> RecordingInputSink::GetCursorPos() {
   ++cursorReads;
+  if (!cursorReadable) {
+    return std::nullopt;
+  }
   return cursor_;
 }
+
+void RecordingInputSink::MoveCursorBy(int dx, int dy) { SetCursorPos(cursor_.x + dx, cursor_.y + dy); }
 
 void RecordingInputSink::SetCursorPos(int x, int y) {
   cursor_ = {std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1)};

@@ -8,7 +8,9 @@
 namespace wq::test {
 
 // Records every synthetic event as a line of text ("key 10 down", "mouse 0002 at 5,6",
-// "pause 50", "cursor 3,4"), and keeps a cursor that SetCursorPos moves within a screen.
+// "pause 50", "cursor 3,4"), and keeps a cursor that MoveCursorBy and SetCursorPos move
+// within a screen, as the X11 backend does. With `cursorReadable` false it reads no cursor,
+// as on Wayland.
 class RecordingInputSink : public platform::InputSink {
  public:
   RecordingInputSink(int screenWidth = 1024, int screenHeight = 768)
@@ -18,16 +20,22 @@ class RecordingInputSink : public platform::InputSink {
                   std::uintptr_t extraInfo) override;
   void MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
                   std::uintptr_t extraInfo) override;
-  platform::CursorPos GetCursorPos() override;
-  void SetCursorPos(int x, int y) override;
+  std::optional<platform::CursorPos> GetCursorPos() override;
+  void MoveCursorBy(int dx, int dy) override;
   void Sleep(std::uint32_t milliseconds) override;
+  std::string Unavailable() const override { return unavailable; }
+
+  // Moves the cursor to a position held within the screen, recorded as "cursor x,y".
+  void SetCursorPos(int x, int y);
 
   // Places the cursor without recording anything.
   void PlaceCursor(int x, int y) { cursor_ = {x, y}; }
   platform::CursorPos Cursor() const { return cursor_; }
 
   std::vector<std::string> events;
-  int cursorReads = 0;
+  int cursorReads = 0;  // through GetCursorPos
+  bool cursorReadable = true;
+  std::string unavailable;
 
  private:
   int width_;

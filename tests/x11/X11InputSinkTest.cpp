@@ -44,7 +44,7 @@ class X11InputSinkTest : public ::testing::Test {
   static void Release(std::uint8_t key) { sink_->KeybdEvent(key, 0, KEYEVENTF_KEYUP, 0); }
 
   static inline std::unique_ptr<XvfbServer> server_;
-  static inline std::unique_ptr<platform::InputSink> sink_;
+  static inline std::unique_ptr<platform::X11InputSink> sink_;
   static inline std::unique_ptr<RecordingClient> client_;
 };
 
@@ -178,7 +178,7 @@ struct MoveRow {
   CursorPos expected;
 };
 
-// Read the cursor, set it to the position plus the offset: the move the mapping makes.
+// The mapping's relative move: read the cursor, warp it to the position plus the offset.
 TEST_F(X11InputSinkTest, CursorMovesByTheOffsetAndStopsAtTheScreenEdges) {
   const MoveRow rows[] = {
       {"small", {500, 400}, 3, -7, {503, 393}},
@@ -194,9 +194,8 @@ TEST_F(X11InputSinkTest, CursorMovesByTheOffsetAndStopsAtTheScreenEdges) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     sink_->SetCursorPos(row.start.x, row.start.y);
-    const CursorPos before = sink_->GetCursorPos();
-    ASSERT_EQ(before, row.start);
-    sink_->SetCursorPos(before.x + row.dx, before.y + row.dy);
+    ASSERT_EQ(sink_->GetCursorPos(), row.start);
+    sink_->MoveCursorBy(row.dx, row.dy);
     EXPECT_EQ(sink_->GetCursorPos(), row.expected);
     EXPECT_EQ(client_->Pointer(), row.expected);
   }

@@ -1,0 +1,239 @@
+#include "platform/uinput/UinputInputSink.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mapping/Injection.h"
+#include "mapping/InputNames.h"
+#include "platform/hidapi/OpenErrorText.h"
+#include "platform/uinput/EventCodes.h"
+#include "platform/uinput/VirtualDevice.h"
+#include "tests/uinput/RecordingUinputPort.h"
+
+namespace wq::platform::uinput::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+using testing::HasSubstr;
+
+constexpr const char* kKeyboard = "WiiQuibo virtual keyboard";
+constexpr const char* kMouse = "WiiQuibo virtual mouse";
+
+// The fourteen key names the assignments can give.
+constexpr const char* kKeyNames[] = {"UP",    "DOWN",    "LEFT",      "RIGHT",     "SPACE",
+                                     "RETURN", "ESCAPE", "TAB",       "SHIFT",     "CONTROL",
+                                     "SHIFT+TAB", "CONTROL+L", "CONTROL+M", "F11"};
+
+long Count(const Texts& calls, const std::string& suffix) {
+  return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.size() >= suffix.size() && call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0;
+  });
+}
+
+TEST(UinputSetup, MakesTheKeyboardThenTheMouseAndRemovesBothAtTheEnd) {
+  RecordingUinputPort port;
+  auto sink = OpenUinputInputSink(port, "/dev/uinput");
+  EXPECT_EQ(sink->Unavailable(), "");
+  EXPECT_EQ(port.OpenFlags(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const Texts made = {
+      "open /dev/uinput",
+      "3 UI_SET_EVBIT EV_KEY",
+      "3 UI_SET_KEYBIT KEY_TAB",
+      "3 UI_SET_KEYBIT KEY_ENTER",
+      "3 UI_SET_KEYBIT KEY_LEFTSHIFT",
+      "3 UI_SET_KEYBIT KEY_LEFTCTRL",
+      "3 UI_SET_KEYBIT KEY_ESC",
+      "3 UI_SET_KEYBIT KEY_SPACE",
+      "3 UI_SET_KEYBIT KEY_LEFT",
+      "3 UI_SET_KEYBIT KEY_UP",
+      "3 UI_SET_KEYBIT KEY_RIGHT",
+      "3 UI_SET_KEYBIT KEY_DOWN",
+      "3 UI_SET_KEYBIT KEY_L",
+      "3 UI_SET_KEYBIT KEY_M",
+      "3 UI_SET_KEYBIT KEY_F11",
+      "3 UI_DEV_SETUP 'WiiQuibo virtual keyboard' bus=06 vendor=5751 product=0001 version=1 ff=0",
+      "3 UI_DEV_CREATE",
+      "open /dev/uinput",
+      "4 UI_SET_EVBIT EV_KEY",
+      "4 UI_SET_KEYBIT BTN_LEFT",
+      "4 UI_SET_KEYBIT BTN_RIGHT",
+      "4 UI_SET_EVBIT EV_REL",
+      "4 UI_SET_RELBIT REL_X",
+      "4 UI_SET_RELBIT REL_Y",
+      "4 UI_DEV_SETUP 'WiiQuibo virtual mouse' bus=06 vendor=5751 product=0002 version=1 ff=0",
+      "4 UI_DEV_CREATE",
+  };
+  EXPECT_EQ(port.calls, made);
+  port.calls.clear();
+  sink.reset();
+  EXPECT_EQ(port.calls, (Texts{"4 UI_DEV_DESTROY", "4 close", "3 UI_DEV_DESTROY", "3 close"}));
+}
+
+// Exactly the keys the key names can press: each one, and nothing more.
+TEST(UinputSetup, KeyboardEnablesExactlyTheKeysOfTheKeyNames) {
+  std::set<int> pressed;
+  for (const char* name : kKeyNames) {
+    const mapping::KeyName* key = mapping::FindKey(name);
+    ASSERT_NE(key, nullptr) << name;
+    for (std::size_t i = 0; i < key->count; ++i) {
+      const int code = KeyCodeForVirtualKey(key->codes[i]);
+      EXPECT_NE(code, KEY_RESERVED) << name;
+      pressed.insert(code);
+    }
+  }
+  RecordingUinputPort port;
+  auto sink = OpenUinputInputSink(port, "/dev/uinput");
+  EXPECT_EQ(port.Enabled(kKeyboard, EV_KEY), pressed);
+  EXPECT_EQ(pressed.size(), 13u);
+  EXPECT_EQ(port.Enabled(kKeyboard, EV_REL), std::set<int>{});
+  EXPECT_EQ(port.Enabled(kMouse, EV_KEY), (std::set<int>{BTN_LEFT, BTN_RIGHT}));
+  EXPECT_EQ(port.Enabled(kMouse, EV_REL), (std::set<int>{REL_X, REL_Y}));
+}
+
+struct StreamCase {
+  const char* name;
+  std::function<void(mapping::Injection&)> act;
+  Texts frames;  // device: events of one write
+};
+
+std::string Pressed(const char* code, int value) {
+  return std::string("keyboard: ") + code + " " + std::to_string(value) + ", SYN_REPORT";
+}
+
+// What each press pattern of the mapping writes, decoded from the writes: one frame per key
+// or button change, closed by its sync report, a pair's modifier pressed first and released
+// last.
+TEST(UinputStream, EachPatternWritesItsEventsAndASyncReportInOrder) {
+  const std::vector<StreamCase> cases = {
+      {"PressKey UP", [](auto& in) { in.PressKey("UP"); }, {Pressed("KEY_UP", 1), Pressed("KEY_UP", 0)}},
+      {"PressKey DOWN", [](auto& in) { in.PressKey("DOWN"); }, {Pressed("KEY_DOWN", 1), Pressed("KEY_DOWN", 0)}},
+      {"PressKey LEFT", [](auto& in) { in.PressKey("LEFT"); }, {Pressed("KEY_LEFT", 1), Pressed("KEY_LEFT", 0)}},
+      {"PressKey RIGHT", [](auto& in) { in.PressKey("RIGHT"); }, {Pressed("KEY_RIGHT", 1), Pressed("KEY_RIGHT", 0)}},
+      {"PressKey SPACE", [](auto& in) { in.PressKey("SPACE"); }, {Pressed("KEY_SPACE", 1), Pressed("KEY_SPACE", 0)}},
+      {"PressKey RETURN", [](auto& in) { in.PressKey("RETURN"); }, {Pressed("KEY_ENTER", 1), Pressed("KEY_ENTER", 0)}},
+      {"PressKey ESCAPE", [](auto& in) { in.PressKey("ESCAPE"); }, {Pressed("KEY_ESC", 1), Pressed("KEY_ESC", 0)}},
+      {"PressKey TAB", [](auto& in) { in.PressKey("TAB"); }, {Pressed("KEY_TAB", 1), Pressed("KEY_TAB", 0)}},
+      {"PressKey SHIFT", [](auto& in) { in.PressKey("SHIFT"); }, {Pressed("KEY_LEFTSHIFT", 1), Pressed("KEY_LEFTSHIFT", 0)}},
+      {"PressKey CONTROL", [](auto& in) { in.PressKey("CONTROL"); }, {Pressed("KEY_LEFTCTRL", 1), Pressed("KEY_LEFTCTRL", 0)}},
+      {"PressKey F11", [](auto& in) { in.PressKey("F11"); }, {Pressed("KEY_F11", 1), Pressed("KEY_F11", 0)}},
+      {"PressKey SHIFT+TAB", [](auto& in) { in.PressKey("SHIFT+TAB"); },
+       {Pressed("KEY_LEFTSHIFT", 1), Pressed("KEY_TAB", 1), Pressed("KEY_TAB", 0), Pressed("KEY_LEFTSHIFT", 0)}},
+      {"PressKey CONTROL+L", [](auto& in) { in.PressKey("CONTROL+L"); },
+       {Pressed("KEY_LEFTCTRL", 1), Pressed("KEY_L", 1), Pressed("KEY_L", 0), Pressed("KEY_LEFTCTRL", 0)}},
+      {"PressKey CONTROL+M", [](auto& in) { in.PressKey("CONTROL+M"); },
+       {Pressed("KEY_LEFTCTRL", 1), Pressed("KEY_M", 1), Pressed("KEY_M", 0), Pressed("KEY_LEFTCTRL", 0)}},
+      {"PressKeyPair UP LEFT", [](auto& in) { in.PressKeyPair("UP", "LEFT"); },
+       {Pressed("KEY_UP", 1), Pressed("KEY_UP", 0), Pressed("KEY_LEFT", 1), Pressed("KEY_LEFT", 0)}},
+      {"KeyDown held, KeyUp later", [](auto& in) { in.KeyDown("SHIFT"); in.KeyUp("SHIFT"); },
+       {Pressed("KEY_LEFTSHIFT", 1), Pressed("KEY_LEFTSHIFT", 0)}},
+      {"ClickMouseButton LEFT", [](auto& in) { in.ClickMouseButton("LEFT"); },
+       {"mouse: BTN_LEFT 1, SYN_REPORT", "mouse: BTN_LEFT 0, SYN_REPORT"}},
+      {"ClickMouseButton RIGHT", [](auto& in) { in.ClickMouseButton("RIGHT"); },
+       {"mouse: BTN_RIGHT 1, SYN_REPORT", "mouse: BTN_RIGHT 0, SYN_REPORT"}},
+      {"MouseButtonDown then Up", [](auto& in) { in.MouseButtonDown("RIGHT"); in.MouseButtonUp("RIGHT"); },
+       {"mouse: BTN_RIGHT 1, SYN_REPORT", "mouse: BTN_RIGHT 0, SYN_REPORT"}},
+      {"MoveCursorBy right", [](auto& in) { in.MoveCursorBy(8, 0); }, {"mouse: REL_X 8, SYN_REPORT"}},
+      {"MoveCursorBy up", [](auto& in) { in.MoveCursorBy(0, -8); }, {"mouse: REL_Y -8, SYN_REPORT"}},
+      {"MoveCursorBy diagonal", [](auto& in) { in.MoveCursorBy(-130, 130); },
+       {"mouse: REL_X -130, REL_Y 130, SYN_REPORT"}},
+      {"MoveCursorBy nothing", [](auto& in) { in.MoveCursorBy(0, 0); }, {}},
+      {"unknown names", [](auto& in) { in.PressKey("ENTER"); in.ClickMouseButton("MIDDLE"); }, {}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingUinputPort port;
+    auto sink = OpenUinputInputSink(port, "/dev/uinput");
+    mapping::Injection input(*sink);
+    c.act(input);
+    EXPECT_EQ(port.AllFrames(), c.frames);
+    EXPECT_EQ(port.NotEnabledWrites(), Texts{});
+  }
+}
+
+TEST(UinputStream, OneCallWithDownAndUpFlagsIsTwoReports) {
+  RecordingUinputPort port;
+  auto sink = OpenUinputInputSink(port, "/dev/uinput");
+  sink->MouseEvent(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTDOWN, 5, 6, 0, 0);
+  // Middle, wheel, move and absolute flags are none the mapping sends.
+  sink->MouseEvent(0x0001 | 0x0020 | 0x0800 | 0x8000, 5, 6, 120, 0);
+  sink->KeybdEvent(0x41, 0, 0, 0);  // 'A' is no key of the key names
+  EXPECT_EQ(port.AllFrames(), (Texts{"mouse: BTN_LEFT 1, SYN_REPORT", "mouse: BTN_LEFT 0, SYN_REPORT",
+                                     "mouse: BTN_RIGHT 1, SYN_REPORT"}));
+  EXPECT_EQ(port.NotEnabledWrites(), Texts{});
+}
+
+TEST(UinputStream, NoCursorCanBeRead) {
+  RecordingUinputPort port;
+  auto sink = OpenUinputInputSink(port, "/dev/uinput");
+  EXPECT_EQ(sink->GetCursorPos(), std::nullopt);
+}
+
+// The check above can fail: a code the device did not enable is reported.
+TEST(UinputStream, ACodeNotEnabledIsCaught) {
+  RecordingUinputPort port;
+  VirtualDevice keyboard(port, "/dev/uinput", KeyboardDescription());
+  input_event event{};
+  event.type = EV_KEY;
+  event.code = KEY_A;
+  event.value = 1;
+  ASSERT_TRUE(keyboard.Write({event}));
+  EXPECT_EQ(port.NotEnabledWrites(), Texts{"WiiQuibo virtual keyboard: KEY_A 1"});
+}
+
+struct FailureCase {
+  const char* name;
+  const char* call;
+  int occurrence;
+  int error;
+  long opens;    // opens tried, and no more
+  long created;  // devices made before the failure
+  const char* hint;
+};
+
+// A node that is missing, not writable or refuses a step leaves no device and no descriptor
+// behind, a message naming the node, the step, its cause and the rule file, and no retry.
+TEST(UinputFailure, AFailedStepGivesTheMessageAndLeavesNothingOpen) {
+  const FailureCase cases[] = {
+      {"node missing", "open", 1, ENOENT, 1, 0, "sudo modprobe uinput"},
+      {"not writable", "open", 1, EACCES, 1, 0, "udevadm"},
+      {"mouse not writable", "open", 2, EPERM, 2, 1, "udevadm"},
+      {"event type refused", "UI_SET_EVBIT", 1, EINVAL, 1, 0, "UI_SET_EVBIT"},
+      {"mouse setup refused", "UI_DEV_SETUP", 2, EINVAL, 2, 1, "UI_DEV_SETUP"},
+      {"mouse creation refused", "UI_DEV_CREATE", 2, ENOMEM, 2, 1, "UI_DEV_CREATE"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingUinputPort port;
+    port.FailAt(c.call, c.occurrence, c.error);
+    auto sink = OpenUinputInputSink(port, "/dev/uinput");
+    const std::string message = sink->Unavailable();
+    EXPECT_THAT(message, HasSubstr("/dev/uinput"));
+    EXPECT_THAT(message, HasSubstr(std::string(c.call) + ": " + std::strerror(c.error)));
+    EXPECT_THAT(message, HasSubstr(std::string(InstalledUdevRulePath())));
+    EXPECT_THAT(message, HasSubstr(c.hint));
+    EXPECT_THAT(message, HasSubstr("使えません"));
+
+    mapping::Injection input(*sink);
+    input.PressKey("SHIFT+TAB");
+    input.ClickMouseButton("LEFT");
+    input.MoveCursorBy(8, 8);
+    sink.reset();
+    EXPECT_EQ(port.AllFrames(), Texts{});
+    EXPECT_EQ(Count(port.calls, "open /dev/uinput"), c.opens);
+    const long opened = c.opens - (std::string(c.call) == "open" ? 1 : 0);
+    EXPECT_EQ(Count(port.calls, " close"), opened) << "every opened node closed";
+    EXPECT_EQ(Count(port.calls, " UI_DEV_DESTROY"), c.created) << "every created device removed";
+  }
+}
+
+}  // namespace
+}  // namespace wq::platform::uinput::test

@@ -1,5 +1,7 @@
 #include "app/SimBackend.h"
 
+#include "platform/ForwardingHidDevice.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -39,26 +41,18 @@ void LoggingRemote::Answer(std::span<const std::uint8_t> report) {
 }
 
 // A checked-out device that tells the backend when a reader is opened on it.
-class SimBackend::WatchedDevice final : public HidDevice {
+class SimBackend::WatchedDevice final : public platform::ForwardingHidDevice {
  public:
   WatchedDevice(std::unique_ptr<HidDevice> device, SimBackend& backend)
-      : device_(std::move(device)), backend_(backend) {}
+      : ForwardingHidDevice(std::move(device)), backend_(backend) {}
 
-  const HidDeviceInfo& Info() const override { return device_->Info(); }
-  platform::HidCaps GetCaps() override { return device_->GetCaps(); }
-  bool OpenFile() override { return device_->OpenFile(); }
-  void CloseFile() override { device_->CloseFile(); }
-  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override {
-    return device_->WriteFile(report, written);
-  }
   std::unique_ptr<platform::HidReader> OpenReader() override {
-    auto reader = device_->OpenReader();
-    backend_.ReaderOpened(device_->Info());
+    auto reader = Wrapped().OpenReader();
+    backend_.ReaderOpened(Info());
     return reader;
   }
 
  private:
-  const std::unique_ptr<HidDevice> device_;
   SimBackend& backend_;
 };
 

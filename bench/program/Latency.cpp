@@ -15,7 +15,9 @@
 #include "bench/program/DisplayWatch.h"
 #include "bench/program/Figures.h"
 #include "bench/program/Processes.h"
+#include "tests/support/TempDir.h"
 #include "mapping/Injection.h"
+#include "platform/ForwardingHidDevice.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/SimHidController.h"
 #include "platform/sim/SimRemote.h"
@@ -92,23 +94,15 @@ class TimedReader final : public platform::HidReader {
   Stamps& stamps_;
 };
 
-class TimedDevice final : public platform::HidDevice {
+class TimedDevice final : public platform::ForwardingHidDevice {
  public:
   TimedDevice(std::unique_ptr<platform::HidDevice> device, Stamps& stamps)
-      : device_(std::move(device)), stamps_(stamps) {}
-  const platform::HidDeviceInfo& Info() const override { return device_->Info(); }
-  platform::HidCaps GetCaps() override { return device_->GetCaps(); }
-  bool OpenFile() override { return device_->OpenFile(); }
-  void CloseFile() override { device_->CloseFile(); }
-  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override {
-    return device_->WriteFile(report, written);
-  }
+      : ForwardingHidDevice(std::move(device)), stamps_(stamps) {}
   std::unique_ptr<platform::HidReader> OpenReader() override {
-    return std::make_unique<TimedReader>(device_->OpenReader(), stamps_);
+    return std::make_unique<TimedReader>(Wrapped().OpenReader(), stamps_);
   }
 
  private:
-  const std::unique_ptr<platform::HidDevice> device_;
   Stamps& stamps_;
 };
 
@@ -270,7 +264,7 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
               reports, static_cast<long long>(gap.count()));
   std::fflush(stdout);
 
-  TemporaryFolder folder("wq-latency-bench");
+  const test::TempDir folder;
   setenv("DISPLAY", display.Name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bench/program/Processes.h"
+#include "tests/support/XvfbServer.h"
 
 namespace wq::bench {
 
@@ -18,14 +19,13 @@ class PrivateDisplay {
   ~PrivateDisplay();
 
   // ":12"
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return server_.Display(); }
 
  private:
   void StartTrayHost();
 
-  std::unique_ptr<ChildProcess> server_;
+  test::XvfbServer server_;
   std::unique_ptr<ChildProcess> trayHost_;
-  std::string name_;
 };
 
 }  // namespace wq::bench

@@ -48,7 +48,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                           const std::filesystem::path& output, int passFd) {
+                           const std::filesystem::path& output) {
   std::vector<std::string> argumentCopy = arguments;
   std::vector<std::string> environmentCopy = environment;
   std::vector<char*> argv = Pointers(argumentCopy);
@@ -60,9 +60,6 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outputName.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  if (passFd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-  }
   // The child starts in a process group of its own, so that a terminal's Ctrl+C reaches it
   // only through this program.
   posix_spawnattr_t attributes;
@@ -138,19 +135,6 @@ std::string DescribeStatus(int status) {
     return "killed by signal " + std::to_string(WTERMSIG(status));
   }
   return "wait status " + std::to_string(status);
-}
-
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a temporary folder: " + std::string(std::strerror(errno)));
-  }
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace wq::bench

@@ -22,7 +22,7 @@ class ChildProcess {
   // `environment`; standard output and error go to `output` (empty: /dev/null). Standard
   // input is /dev/null. Raises std::runtime_error when it cannot be started.
   ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-               const std::filesystem::path& output = {}, int passFd = -1);
+               const std::filesystem::path& output = {});
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
@@ -41,18 +41,5 @@ class ChildProcess {
 
 // Describes a wait status: "exit code 0", "killed by signal 9".
 std::string DescribeStatus(int status);
-
-// A temporary folder, removed with everything in it when this object goes away.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const std::string& prefix);
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace wq::bench

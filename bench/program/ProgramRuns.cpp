@@ -16,6 +16,7 @@
 #include "bench/program/DisplayWatch.h"
 #include "bench/program/Figures.h"
 #include "bench/program/Processes.h"
+#include "tests/support/TempDir.h"
 
 namespace wq::bench {
 namespace {
@@ -31,7 +32,7 @@ double Ms(Clock::duration span) { return std::chrono::duration<double, std::mill
 
 // The program copied into a temporary folder, where it keeps its settings file beside itself.
 struct ProgramCopy {
-  explicit ProgramCopy(const std::filesystem::path& program) : folder("wq-program-bench") {
+  explicit ProgramCopy(const std::filesystem::path& program) {
     executable = folder.Path() / kProgramName;
     std::filesystem::copy_file(program, executable);
     log = folder.Path() / "program-output.txt";
@@ -54,7 +55,7 @@ struct ProgramCopy {
     return text.str();
   }
 
-  TemporaryFolder folder;
+  test::TempDir folder;
   std::filesystem::path executable;
   std::filesystem::path log;
 };

@@ -58,7 +58,9 @@ std::unique_ptr<platform::InputSink> OpenInputSink() {
   return platform::OpenX11InputSink("");
 }
 
-// The parts of the program whose order matters, in the order they are made.
+// The parts of the program whose order matters, in the order they are made, and so
+// destroyed in the reverse order: the link window (with the form) first, while the windows
+// its hand-off reaches still exist; then the widgets, the backends, the UI thread last.
 struct Parts {
   std::unique_ptr<platform::qt::QtUiThread> ui;
   std::unique_ptr<platform::InputSink> sink;
@@ -66,13 +68,6 @@ struct Parts {
   std::unique_ptr<platform::LinuxShellLauncher> launcher;
   std::unique_ptr<shell::qt::QtMainWindow> view;
   std::unique_ptr<shell::TMainForm1> MainForm1;
-
-  ~Parts() {
-    // The link window goes first, while the windows its hand-off reaches still exist;
-    // then the main window's core, its widgets, the backends and the UI thread last.
-    MainForm1.reset();
-    view.reset();
-  }
 };
 
 }  // namespace

@@ -60,8 +60,6 @@ SimBackend::SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::Si
                        std::vector<platform::sim::ScriptEvent> script)
     : remote_(std::move(remote)), controller_(ui, {MakeSimMouse(), remote_}), script_(std::move(script)) {}
 
-SimBackend::~SimBackend() { player_.reset(); }
-
 void SimBackend::SetOnDeviceChange(std::function<void()> handler) { controller_.SetOnDeviceChange(std::move(handler)); }
 
 void SimBackend::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {

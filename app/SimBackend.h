@@ -52,7 +52,6 @@ class SimBackend final : public platform::HidController {
  public:
   SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
              std::vector<platform::sim::ScriptEvent> script);
-  ~SimBackend() override;
 
   void SetOnDeviceChange(std::function<void()> handler) override;
   void Enumerate(const std::function<bool(const platform::HidDeviceInfo& device, int index)>& handler) override;
@@ -65,7 +64,8 @@ class SimBackend final : public platform::HidController {
   const std::shared_ptr<platform::sim::SimRemote> remote_;
   platform::sim::SimHidController controller_;
   const std::vector<platform::sim::ScriptEvent> script_;
-  std::unique_ptr<platform::sim::ScriptPlayer> player_;  // from the first start on
+  // From the first start on; last, so it stops before the devices it plays go.
+  std::unique_ptr<platform::sim::ScriptPlayer> player_;
 };
 
 // The USB mouse listed before the Remote: 046D:C077, input reports only.

@@ -3,21 +3,6 @@
 namespace wq::shell::qt {
 namespace {
 
-using Kind = AssignmentRow::Kind;
-
-constexpr AssignmentRow Combo(const char* name, platform::TComboBox TMainForm1::*member, Place place,
-                              const char* hint) {
-  return {name, Kind::ComboBox, member, nullptr, nullptr, place, hint};
-}
-constexpr AssignmentRow Edit(const char* name, platform::TEdit TMainForm1::*member, Place place,
-                             const char* hint) {
-  return {name, Kind::Edit, nullptr, member, nullptr, place, hint};
-}
-constexpr AssignmentRow Radio(const char* name, platform::TRadioButton TMainForm1::*member, Place place,
-                              const char* hint) {
-  return {name, Kind::RadioButton, nullptr, nullptr, member, place, hint};
-}
-
 constexpr const char* kEdit1Hint = "HOMEボタン割り当て(ランチャー)";
 constexpr const char* kEdit2Hint = "1ボタン割り当て(ランチャー)";
 constexpr const char* kEdit3Hint = "2ボタン割り当て(ランチャー)";
@@ -25,17 +10,17 @@ constexpr const char* kEdit3Hint = "2ボタン割り当て(ランチャー)";
 }  // namespace
 
 const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows{{
-    Combo("ComboBox0", &TMainForm1::ComboBox0, {248, 24, 145, 20}, "モーションセンサー設定"),
-    Combo("ComboBox1", &TMainForm1::ComboBox1, {248, 60, 130, 20}, "十字キー割り当て"),
-    Combo("ComboBox2", &TMainForm1::ComboBox2, {8, 104, 110, 20}, "Aボタン割り当て"),
-    Combo("ComboBox3", &TMainForm1::ComboBox3, {8, 152, 110, 20}, "-ボタン割り当て"),
-    Combo("ComboBox4", &TMainForm1::ComboBox4, {248, 152, 110, 20}, "+ボタン割り当て"),
-    Edit("Edit1", &TMainForm1::Edit1, {248, 178, 160, 20}, kEdit1Hint),
-    Edit("Edit2", &TMainForm1::Edit2, {248, 226, 160, 20}, kEdit2Hint),
-    Edit("Edit3", &TMainForm1::Edit3, {248, 252, 160, 20}, kEdit3Hint),
-    Combo("ComboBox5", &TMainForm1::ComboBox5, {8, 384, 110, 20}, "Bボタン割り当て"),
-    Radio("RadioButton1", &TMainForm1::RadioButton1, {272, 432, 140, 17}, "自動割り当て(マウス優先)"),
-    Radio("RadioButton2", &TMainForm1::RadioButton2, {272, 456, 140, 17}, "自動割り当て(キーボード優先)"),
+    {"ComboBox0", &TMainForm1::ComboBox0, {248, 24, 145, 20}, "モーションセンサー設定"},
+    {"ComboBox1", &TMainForm1::ComboBox1, {248, 60, 130, 20}, "十字キー割り当て"},
+    {"ComboBox2", &TMainForm1::ComboBox2, {8, 104, 110, 20}, "Aボタン割り当て"},
+    {"ComboBox3", &TMainForm1::ComboBox3, {8, 152, 110, 20}, "-ボタン割り当て"},
+    {"ComboBox4", &TMainForm1::ComboBox4, {248, 152, 110, 20}, "+ボタン割り当て"},
+    {"Edit1", &TMainForm1::Edit1, {248, 178, 160, 20}, kEdit1Hint},
+    {"Edit2", &TMainForm1::Edit2, {248, 226, 160, 20}, kEdit2Hint},
+    {"Edit3", &TMainForm1::Edit3, {248, 252, 160, 20}, kEdit3Hint},
+    {"ComboBox5", &TMainForm1::ComboBox5, {8, 384, 110, 20}, "Bボタン割り当て"},
+    {"RadioButton1", &TMainForm1::RadioButton1, {272, 432, 140, 17}, "自動割り当て(マウス優先)"},
+    {"RadioButton2", &TMainForm1::RadioButton2, {272, 456, 140, 17}, "自動割り当て(キーボード優先)"},
 }};
 
 const ButtonRow kButton1{"Button1", {264, 556, 150, 24}, "■ 作動 (タスクトレイへ) ■", "Wiiリモコンの作動"};

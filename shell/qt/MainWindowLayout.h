@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <variant>
 
 #include "platform/Controls.h"
 #include "shell/MainWindow1.h"
@@ -24,13 +25,12 @@ inline constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
 inline constexpr const char* kFontFallback = "IPAPGothic";
 inline constexpr int kFontPixelSize = 12;
 
-// The assignment controls, in tab order after Button1.
+// The assignment controls, in tab order after Button1; the member says the control's kind.
 struct AssignmentRow {
   const char* name;
-  enum class Kind { ComboBox, Edit, RadioButton } kind;
-  platform::TComboBox TMainForm1::*comboBox;
-  platform::TEdit TMainForm1::*edit;
-  platform::TRadioButton TMainForm1::*radioButton;
+  std::variant<platform::TComboBox TMainForm1::*, platform::TEdit TMainForm1::*,
+               platform::TRadioButton TMainForm1::*>
+      control;
   Place place;
   const char* hint;
 };

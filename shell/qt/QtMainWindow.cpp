@@ -14,6 +14,7 @@
 #include <QSvgWidget>
 #include <QSystemTrayIcon>
 #include <QToolButton>
+#include <variant>
 
 #include "shell/MainWindow1.h"
 #include "shell/qt/Art.h"
@@ -32,6 +33,13 @@ void PlaceWidget(QWidget& widget, const char* name, const Place& place) {
   widget.setObjectName(Text(name));
   widget.setGeometry(place.left, place.top, place.width, place.height);
 }
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The file filter of the pickers. As on the desktop it comes from, "*.*" means every file,
 // those without a dot in their name included.
@@ -87,35 +95,33 @@ void QtMainWindow::BindForm(TMainForm1& form) {
 
   QWidget* previous = button1;
   for (const AssignmentRow& row : kAssignmentRows) {
-    QWidget* widget = nullptr;
-    switch (row.kind) {
-      case AssignmentRow::Kind::ComboBox: {
-        auto* box = new QComboBox(this);
-        box->setMaxVisibleItems(20);
-        box->setCursor(Qt::PointingHandCursor);
-        Bind(*box, form.*row.comboBox);
-        widget = box;
-        break;
-      }
-      case AssignmentRow::Kind::Edit: {
-        auto* edit = new QLineEdit(this);
-        Bind(*edit, form.*row.edit);
-        widget = edit;
-        break;
-      }
-      case AssignmentRow::Kind::RadioButton: {
-        auto* radio = new QRadioButton(this);
-        QFont font = radio->font();
-        font.setPixelSize(16);
-        radio->setFont(font);
-        QPalette white = radio->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
-        radio->setPalette(white);
-        Bind(*radio, form.*row.radioButton);
-        widget = radio;
-        break;
-      }
-    }
+    QWidget* widget = std::visit(
+        Overloaded{
+            [&](platform::TComboBox TMainForm1::*member) -> QWidget* {
+              auto* box = new QComboBox(this);
+              box->setMaxVisibleItems(20);
+              box->setCursor(Qt::PointingHandCursor);
+              Bind(*box, form.*member);
+              return box;
+            },
+            [&](platform::TEdit TMainForm1::*member) -> QWidget* {
+              auto* edit = new QLineEdit(this);
+              Bind(*edit, form.*member);
+              return edit;
+            },
+            [&](platform::TRadioButton TMainForm1::*member) -> QWidget* {
+              auto* radio = new QRadioButton(this);
+              QFont font = radio->font();
+              font.setPixelSize(16);
+              radio->setFont(font);
+              QPalette white = radio->palette();
+              white.setColor(QPalette::WindowText, Qt::white);
+              radio->setPalette(white);
+              Bind(*radio, form.*member);
+              return radio;
+            },
+        },
+        row.control);
     PlaceWidget(*widget, row.name, row.place);
     widget->setToolTip(Text(row.hint));
     setTabOrder(previous, widget);

@@ -2,12 +2,12 @@
 #include <QApplication>
 
 #include "app/Program.h"
-#include "platform/hidapi/HidapiController.h"
+#include "platform/hidraw/HidrawController.h"
 
 int main(int argc, char** argv) {
   // Command-line arguments are not used (Qt's own, such as -display, still work).
   QApplication application(argc, argv);
   return wq::app::RunProgram([](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
-    return std::make_unique<wq::platform::HidapiController>(ui);
+    return std::make_unique<wq::platform::HidrawController>(ui);
   });
 }

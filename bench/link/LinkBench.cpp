@@ -27,7 +27,7 @@
 
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
-#include "platform/hidapi/HidapiController.h"
+#include "platform/hidraw/HidrawController.h"
 #include "platform/UniqueFd.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/ScriptPlayer.h"
@@ -109,7 +109,7 @@ class StandInRemote {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  platform::HidapiControllerOptions Options() const {
+  platform::HidrawControllerOptions Options() const {
     const platform::HidDeviceInfo remote{{0x057E, 0x0306}, (root_ / "hidraw0").string()};
     return {root_, [remote] { return std::vector{remote}; },
             [this](const std::string&, int, int&) {
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   {
     const StandInRemote standIn;
     IdleHandlers hidapiHandlers;
-    link::TWiiForm1 hidapiForm(ui, std::make_unique<platform::HidapiController>(ui, standIn.Options()),
+    link::TWiiForm1 hidapiForm(ui, std::make_unique<platform::HidrawController>(ui, standIn.Options()),
                                hidapiHandlers, link::WiiFormHooks{});
     RunLoopFor(app, milliseconds(10));
     hidapi = Summarise(TimeStops(app, hidapiForm, kIdleRuns));

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidraw/OpenErrorText.h"
 
 namespace wq::platform::uinput {
 

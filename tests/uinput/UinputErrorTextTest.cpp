@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidraw/OpenErrorText.h"
 
 namespace wq::platform::uinput {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "mapping/Injection.h"
 #include "mapping/InputNames.h"
-#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidraw/OpenErrorText.h"
 #include "platform/uinput/EventCodes.h"
 #include "platform/uinput/VirtualDevice.h"
 #include "tests/uinput/RecordingUinputPort.h"

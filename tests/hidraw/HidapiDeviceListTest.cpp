@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi/HidapiController.h"
-#include "tests/hidapi/FakeUiThread.h"
-#include "tests/hidapi/HidEnumerateStandIn.h"
+#include "platform/hidraw/HidrawController.h"
+#include "tests/hidraw/FakeUiThread.h"
+#include "tests/hidraw/HidEnumerateStandIn.h"
 
 namespace wq::platform {
 namespace {
@@ -28,7 +28,7 @@ TEST(HidapiDeviceList, ANodeListedOncePerUsageIsOneDevice) {
       {"/dev/hidraw5", 0x057E, 0x0306, 0x000C, 0x0001, L"Nintendo RVL-CNT-01"},
   });
   test::FakeUiThread ui;
-  HidapiController controller(ui);
+  HidrawController controller(ui);
   std::vector<std::string> listed;
   controller.Enumerate([&](const HidDeviceInfo& device, int index) {
     EXPECT_EQ(index, static_cast<int>(listed.size()));

@@ -1,11 +1,11 @@
-#include "platform/hidapi/HidrawMonitor.h"
+#include "platform/hidraw/HidrawMonitor.h"
 
 #include <libudev.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hidapi/FdWatchThread.h"
+#include "platform/hidraw/FdWatchThread.h"
 
 namespace wq::platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/hidapi/Fixtures.h"
+#include "tests/hidraw/Fixtures.h"
 
 namespace wq::platform {
 namespace {

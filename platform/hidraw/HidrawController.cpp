@@ -1,4 +1,4 @@
-#include "platform/hidapi/HidapiController.h"
+#include "platform/hidraw/HidrawController.h"
 
 #include <hidapi.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/hidapi/HidapiDevice.h"
-#include "platform/hidapi/HidrawMonitor.h"
+#include "platform/hidraw/HidrawDevice.h"
+#include "platform/hidraw/HidrawMonitor.h"
 
 namespace wq::platform {
 namespace {
@@ -51,12 +51,12 @@ bool NodeIsGone(const std::string& path) {
 
 // A device-change notice, run on the UI thread. As on Windows, a device that went away has
 // its handles closed before the handler hears of the change.
-void DeliverDeviceChange(const std::weak_ptr<HidapiControllerState>& weakState) {
-  const std::shared_ptr<HidapiControllerState> state = weakState.lock();
+void DeliverDeviceChange(const std::weak_ptr<HidrawControllerState>& weakState) {
+  const std::shared_ptr<HidrawControllerState> state = weakState.lock();
   if (!state || !state->ControllerAlive) {
     return;
   }
-  for (HidapiDevice* device : state->CheckedOut) {
+  for (HidrawDevice* device : state->CheckedOut) {
     if (NodeIsGone(device->Info().Path)) {
       device->CloseFile();
     }
@@ -70,24 +70,24 @@ void DeliverDeviceChange(const std::weak_ptr<HidapiControllerState>& weakState) 
 
 }  // namespace
 
-struct HidapiController::Impl {
-  std::shared_ptr<HidapiControllerState> state;
+struct HidrawController::Impl {
+  std::shared_ptr<HidrawControllerState> state;
   std::function<std::vector<HidDeviceInfo>()> listDevices;
   std::string watchProblem;
   std::unique_ptr<HidrawMonitor> monitor;  // last: joined before the rest goes
 };
 
-HidapiController::HidapiController(UiThread& ui, HidapiControllerOptions options)
+HidrawController::HidrawController(UiThread& ui, HidrawControllerOptions options)
     : impl_(std::make_unique<Impl>()) {
   hid_init();
-  impl_->state = std::make_shared<HidapiControllerState>();
+  impl_->state = std::make_shared<HidrawControllerState>();
   impl_->state->SysfsRoot = std::move(options.SysfsRoot);
   impl_->state->OpenNode = options.OpenNode ? std::move(options.OpenNode) : OpenHidrawNode;
   impl_->state->DevInput = std::move(options.DevInput);
   impl_->state->GrabInputNode = options.GrabInputNode ? std::move(options.GrabInputNode) : GrabEventNode;
   impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : HidapiDeviceList;
 
-  const std::weak_ptr<HidapiControllerState> weakState = impl_->state;
+  const std::weak_ptr<HidrawControllerState> weakState = impl_->state;
   const auto postNotice = [&ui, weakState] {
     ui.Post([weakState] { DeliverDeviceChange(weakState); });
   };
@@ -96,20 +96,20 @@ HidapiController::HidapiController(UiThread& ui, HidapiControllerOptions options
   impl_->monitor = HidrawMonitor::Start(postNotice, impl_->watchProblem);
 }
 
-HidapiController::~HidapiController() {
+HidrawController::~HidrawController() {
   impl_->monitor.reset();
   impl_->state->ControllerAlive = false;
-  for (HidapiDevice* device : impl_->state->CheckedOut) {
+  for (HidrawDevice* device : impl_->state->CheckedOut) {
     device->CloseFile();
   }
   hid_exit();
 }
 
-void HidapiController::SetOnDeviceChange(std::function<void()> handler) {
+void HidrawController::SetOnDeviceChange(std::function<void()> handler) {
   impl_->state->OnDeviceChange = std::move(handler);
 }
 
-void HidapiController::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
+void HidrawController::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
   std::vector<HidDeviceInfo>& list = impl_->state->List;
   list = impl_->listDevices();
   // The handler may check devices out, which reads the list; walk a copy of it.
@@ -121,7 +121,7 @@ void HidapiController::Enumerate(const std::function<bool(const HidDeviceInfo& d
   }
 }
 
-std::unique_ptr<HidDevice> HidapiController::CheckOutByIndex(int index) {
+std::unique_ptr<HidDevice> HidrawController::CheckOutByIndex(int index) {
   const std::vector<HidDeviceInfo>& list = impl_->state->List;
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) {
     return nullptr;
@@ -129,14 +129,14 @@ std::unique_ptr<HidDevice> HidapiController::CheckOutByIndex(int index) {
   const HidDeviceInfo& info = list[static_cast<std::size_t>(index)];
   const auto& checkedOut = impl_->state->CheckedOut;
   if (std::any_of(checkedOut.begin(), checkedOut.end(),
-                  [&](const HidapiDevice* d) { return d->Info().Path == info.Path; })) {
+                  [&](const HidrawDevice* d) { return d->Info().Path == info.Path; })) {
     return nullptr;
   }
-  return std::make_unique<HidapiDevice>(info, impl_->state);
+  return std::make_unique<HidrawDevice>(info, impl_->state);
 }
 
-bool HidapiController::WatchesDeviceChanges() const { return impl_->monitor != nullptr; }
+bool HidrawController::WatchesDeviceChanges() const { return impl_->monitor != nullptr; }
 
-const std::string& HidapiController::DeviceWatchProblem() const { return impl_->watchProblem; }
+const std::string& HidrawController::DeviceWatchProblem() const { return impl_->watchProblem; }
 
 }  // namespace wq::platform

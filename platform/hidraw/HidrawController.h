@@ -8,12 +8,12 @@
 
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
-#include "platform/hidapi/DriverInputGrab.h"
-#include "platform/hidapi/HidrawNode.h"
+#include "platform/hidraw/DriverInputGrab.h"
+#include "platform/hidraw/HidrawNode.h"
 
 namespace wq::platform {
 
-struct HidapiControllerOptions {
+struct HidrawControllerOptions {
   // Where sysfs is mounted; the report descriptors are read from there.
   std::filesystem::path SysfsRoot = "/sys";
   // The plugged-in devices in list order, one entry per node; by default hidapi's
@@ -32,17 +32,17 @@ struct HidapiControllerOptions {
 // and written directly (HidrawNode.h), their report lengths from their report descriptors,
 // and a udev monitor for arrivals and removals. UI thread only, apart from what the readers
 // it hands out do on their thread.
-class HidapiController final : public HidController {
+class HidrawController final : public HidController {
  public:
   // Posts the first device-change notice to `ui` at once, then starts watching the hidraw
   // nodes on a thread of its own. Where no udev monitor can be had, that first notice is the
   // only one and the list is built once, when it runs. `ui` must outlive the controller.
-  explicit HidapiController(UiThread& ui, HidapiControllerOptions options = {});
+  explicit HidrawController(UiThread& ui, HidrawControllerOptions options = {});
   // Stops the watch, closes the write handles of the devices still checked out; notices
   // still queued on the UI thread then do nothing.
-  ~HidapiController() override;
-  HidapiController(const HidapiController&) = delete;
-  HidapiController& operator=(const HidapiController&) = delete;
+  ~HidrawController() override;
+  HidrawController(const HidrawController&) = delete;
+  HidrawController& operator=(const HidrawController&) = delete;
 
   void SetOnDeviceChange(std::function<void()> handler) override;
   // Lists the plugged-in nodes afresh and hands each to `handler`.

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "platform/Hid.h"
-#include "platform/hidapi/DriverInputGrab.h"
-#include "platform/hidapi/HidrawNode.h"
+#include "platform/hidraw/DriverInputGrab.h"
+#include "platform/hidraw/HidrawNode.h"
 #include "platform/ReportDescriptor.h"
 #include "platform/UniqueFd.h"
 
 namespace wq::platform {
 
-class HidapiDevice;
+class HidrawDevice;
 
 // What the controller and the devices it handed out share. UI thread only.
-struct HidapiControllerState {
+struct HidrawControllerState {
   std::filesystem::path SysfsRoot;
   NodeOpener OpenNode;
   std::filesystem::path DevInput;
@@ -26,17 +26,17 @@ struct HidapiControllerState {
   bool ControllerAlive = true;
   std::function<void()> OnDeviceChange;
   std::vector<HidDeviceInfo> List;         // of the latest Enumerate
-  std::vector<HidapiDevice*> CheckedOut;   // each removes itself when destroyed
+  std::vector<HidrawDevice*> CheckedOut;   // each removes itself when destroyed
 };
 
 // A checked-out hidraw node. UI thread, except that GetCaps may also be asked from the
 // reader thread once the UI thread has asked it (its result is kept, under a lock).
-class HidapiDevice final : public HidDevice {
+class HidrawDevice final : public HidDevice {
  public:
-  HidapiDevice(HidDeviceInfo info, std::shared_ptr<HidapiControllerState> state);
-  ~HidapiDevice() override;
-  HidapiDevice(const HidapiDevice&) = delete;
-  HidapiDevice& operator=(const HidapiDevice&) = delete;
+  HidrawDevice(HidDeviceInfo info, std::shared_ptr<HidrawControllerState> state);
+  ~HidrawDevice() override;
+  HidrawDevice(const HidrawDevice&) = delete;
+  HidrawDevice& operator=(const HidrawDevice&) = delete;
 
   const HidDeviceInfo& Info() const override { return info_; }
   // From the report descriptor, read once and kept; zero lengths (not kept, so a later call
@@ -51,7 +51,7 @@ class HidapiDevice final : public HidDevice {
   std::optional<ReportLayout> Layout();
 
   HidDeviceInfo info_;
-  std::shared_ptr<HidapiControllerState> state_;
+  std::shared_ptr<HidrawControllerState> state_;
   std::mutex layoutMutex_;
   std::optional<ReportLayout> layout_;
   UniqueFd writeNode_;

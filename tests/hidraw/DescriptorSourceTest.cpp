@@ -1,4 +1,4 @@
-#include "platform/hidapi/DescriptorSource.h"
+#include "platform/hidraw/DescriptorSource.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ReportDescriptor.h"
-#include "tests/hidapi/Fixtures.h"
+#include "tests/hidraw/Fixtures.h"
 
 namespace wq::platform {
 namespace {

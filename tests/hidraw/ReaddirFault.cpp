@@ -1,4 +1,4 @@
-#include "tests/hidapi/ReaddirFault.h"
+#include "tests/hidraw/ReaddirFault.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "tests/hidapi/Fixtures.h"
+#include "tests/hidraw/Fixtures.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 namespace wq::test {
 
 std::vector<std::uint8_t> RemoteReportDescriptor() {
-  const std::string path = std::string(WQ_HIDAPI_TEST_DIR) + "/wii-remote-report-descriptor.hex";
+  const std::string path = std::string(WQ_HIDRAW_TEST_DIR) + "/wii-remote-report-descriptor.hex";
   std::ifstream file(path);
   std::vector<std::uint8_t> bytes;
   std::string word;

@@ -1,4 +1,4 @@
-#include "platform/hidapi/HidapiController.h"
+#include "platform/hidraw/HidrawController.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/hidapi/OpenErrorText.h"
-#include "tests/hidapi/FakeUiThread.h"
-#include "tests/hidapi/Fixtures.h"
+#include "platform/hidraw/OpenErrorText.h"
+#include "tests/hidraw/FakeUiThread.h"
+#include "tests/hidraw/Fixtures.h"
 
 namespace wq::platform {
 namespace {
@@ -35,9 +35,9 @@ std::vector<HidDeviceInfo> EnumerateAll(HidController& controller) {
   return devices;
 }
 
-TEST(HidapiController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
+TEST(HidrawController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
   test::FakeUiThread ui;
-  HidapiController controller(ui);
+  HidrawController controller(ui);
   int changes = 0;
   controller.SetOnDeviceChange([&] { ++changes; });
 
@@ -48,9 +48,9 @@ TEST(HidapiController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
       << controller.DeviceWatchProblem();
 }
 
-TEST(HidapiController, ListsThisMachinesNodesOnceEachAndRefusesIndexesOutsideTheList) {
+TEST(HidrawController, ListsThisMachinesNodesOnceEachAndRefusesIndexesOutsideTheList) {
   test::FakeUiThread ui;
-  HidapiController controller(ui);
+  HidrawController controller(ui);
   std::vector<HidDeviceInfo> devices;
   controller.SetOnDeviceChange([&] { devices = EnumerateAll(controller); });
   ui.Drain();
@@ -76,7 +76,7 @@ class FakeDevices : public testing::Test {
     test::WriteSysfsDescriptor(dir_.Path(), "hidraw3", test::RemoteReportDescriptor());
   }
 
-  HidapiControllerOptions Options() {
+  HidrawControllerOptions Options() {
     return {dir_.Path(), [this] { return devices_; },
             [this](const std::string& path, int flags, int& error) {
               const auto standIn = standIns_.find(path);
@@ -98,7 +98,7 @@ class FakeDevices : public testing::Test {
 };
 
 TEST_F(FakeDevices, EnumeratesInListOrderAndStopsWhenTheHandlerSaysSo) {
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   const std::vector<HidDeviceInfo> listed = EnumerateAll(controller);
   ASSERT_EQ(listed.size(), 3u);
   EXPECT_EQ(listed[1].Path, "/dev/hidraw3");
@@ -114,7 +114,7 @@ TEST_F(FakeDevices, EnumeratesInListOrderAndStopsWhenTheHandlerSaysSo) {
 }
 
 TEST_F(FakeDevices, ChecksADeviceOutOnceUntilItIsGivenBack) {
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EXPECT_EQ(controller.CheckOutByIndex(0), nullptr);  // no list before the first Enumerate
   EnumerateAll(controller);
 
@@ -131,7 +131,7 @@ TEST_F(FakeDevices, ChecksADeviceOutOnceUntilItIsGivenBack) {
 }
 
 TEST_F(FakeDevices, GivesEachDevicesReportLengthsFromItsDescriptorAndKeepsThem) {
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto keyboard = controller.CheckOutByIndex(0);
   const auto remote = controller.CheckOutByIndex(1);
@@ -152,7 +152,7 @@ TEST_F(FakeDevices, GivesEachDevicesReportLengthsFromItsDescriptorAndKeepsThem) 
 }
 
 TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
   const auto unknown = controller.CheckOutByIndex(2);
@@ -176,7 +176,7 @@ TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
 
 TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes) {
   const test::NodeStandIn& node = StandIn("/dev/hidraw3");
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
   std::size_t written = 99;
@@ -198,7 +198,7 @@ TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes)
 
 TEST_F(FakeDevices, AReaderReadsTheNodeAndAWakeEndsItsWait) {
   test::NodeStandIn& node = StandIn("/dev/hidraw3");
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
   const std::unique_ptr<HidReader> reader = remote->OpenReader();
@@ -224,8 +224,8 @@ TEST_F(FakeDevices, AReaderReadsTheNodeAndAWakeEndsItsWait) {
 // the grabs of it stand in as pipes, whose other end sees when a grab is let go.
 class DriverKeyDevice : public FakeDevices {
  protected:
-  HidapiControllerOptions GrabbingOptions() {
-    HidapiControllerOptions options = Options();
+  HidrawControllerOptions GrabbingOptions() {
+    HidrawControllerOptions options = Options();
     options.DevInput = "/dev/input";
     options.GrabInputNode = [this](const std::string& node) {
       attempts.push_back(node);
@@ -263,7 +263,7 @@ class DriverKeyDevice : public FakeDevices {
 TEST_F(DriverKeyDevice, AReaderHoldsTheKeyDeviceFromItsOpenUntilItEnds) {
   StandIn("/dev/hidraw3");
   Appear();
-  HidapiController controller(ui_, GrabbingOptions());
+  HidrawController controller(ui_, GrabbingOptions());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
   std::unique_ptr<HidReader> reader = remote->OpenReader();
@@ -277,7 +277,7 @@ TEST_F(DriverKeyDevice, AReaderHoldsTheKeyDeviceFromItsOpenUntilItEnds) {
 // still ends up holding it, and then tries no more.
 TEST_F(DriverKeyDevice, AReaderTakesTheKeyDeviceWhenItAppearsAndRetriesARefusal) {
   StandIn("/dev/hidraw3");
-  HidapiController controller(ui_, GrabbingOptions());
+  HidrawController controller(ui_, GrabbingOptions());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
   const std::unique_ptr<HidReader> reader = remote->OpenReader();
@@ -305,7 +305,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   const std::filesystem::path fakeNode = dir_.Path() / "hidraw5";
   std::ofstream(fakeNode) << "not a device";
   devices_.push_back({{0x057E, 0x0306}, fakeNode.string()});
-  HidapiController controller(ui_, Options());
+  HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto gone = controller.CheckOutByIndex(1);
   const auto notHidraw = controller.CheckOutByIndex(3);
@@ -342,7 +342,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   }
   test::FakeUiThread ui;
   const HidDeviceInfo info{{0x057E, 0x0306}, node.string()};
-  HidapiController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }, OpenHidrawNode});
+  HidrawController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }, OpenHidrawNode});
   controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
   const auto device = controller.CheckOutByIndex(0);
   try {
@@ -353,7 +353,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   std::_Exit(1);
 }
 
-TEST(HidapiControllerDeathTest, AForbiddenNodeGivesTheAccessMessage) {
+TEST(HidrawControllerDeathTest, AForbiddenNodeGivesTheAccessMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   test::TempDir dir;
   EXPECT_EXIT(OpenAForbiddenNode(dir.Path()), testing::ExitedWithCode(0), "");
@@ -362,7 +362,7 @@ TEST(HidapiControllerDeathTest, AForbiddenNodeGivesTheAccessMessage) {
 TEST_F(FakeDevices, DevicesOutlivingTheirControllerOpenNothing) {
   std::unique_ptr<HidDevice> remote;
   {
-    HidapiController controller(ui_, Options());
+    HidrawController controller(ui_, Options());
     EnumerateAll(controller);
     remote = controller.CheckOutByIndex(1);
   }
@@ -371,11 +371,11 @@ TEST_F(FakeDevices, DevicesOutlivingTheirControllerOpenNothing) {
   EXPECT_EQ(remote->GetCaps().OutputReportByteLength, 22);
 }
 
-TEST(HidapiController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
+TEST(HidrawController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
   test::FakeUiThread ui;
   int changes = 0;
   {
-    HidapiController controller(ui);
+    HidrawController controller(ui);
     controller.SetOnDeviceChange([&] { ++changes; });
   }
   EXPECT_EQ(ui.Drain(), 1);  // the first notice ran, and found the controller gone
@@ -385,7 +385,7 @@ TEST(HidapiController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
 // With no descriptor left for the monitor's netlink socket, no udev monitor can be had: the
 // first notice still comes and the list can be built once. Runs in a child process, whose
 // descriptor limit it lowers; the exit code tells what went wrong.
-void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& changes, bool& enumerated) {
+void BuildAndRun(test::FakeUiThread& ui, HidrawController& controller, int& changes, bool& enumerated) {
   controller.SetOnDeviceChange([&] {
     ++changes;
     controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
@@ -399,7 +399,7 @@ void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& chan
     // Once over with descriptors to spare: UBSan checks the dynamic type of an object on its
     // first use through a pipe of its own, which it could not open later.
     test::FakeUiThread ui;
-    HidapiController controller(ui);
+    HidrawController controller(ui);
     int changes = 0;
     bool enumerated = false;
     BuildAndRun(ui, controller, changes, enumerated);
@@ -416,7 +416,7 @@ void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& chan
     std::_Exit(11);
   }
   test::FakeUiThread ui;
-  HidapiController controller(ui);
+  HidrawController controller(ui);
   int changes = 0;
   bool enumerated = false;
   BuildAndRun(ui, controller, changes, enumerated);
@@ -432,7 +432,7 @@ void BuildAndRun(test::FakeUiThread& ui, HidapiController& controller, int& chan
   std::_Exit(0);
 }
 
-TEST(HidapiControllerDeathTest, WithoutAUdevMonitorTheFirstNoticeStillComes) {
+TEST(HidrawControllerDeathTest, WithoutAUdevMonitorTheFirstNoticeStillComes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(RunWithoutFreeDescriptors(), testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,4 @@
-#include "platform/hidapi/DriverInputGrab.h"
+#include "platform/hidraw/DriverInputGrab.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/UniqueFd.h"
-#include "tests/hidapi/Fixtures.h"
-#include "tests/hidapi/ReaddirFault.h"
+#include "tests/hidraw/Fixtures.h"
+#include "tests/hidraw/ReaddirFault.h"
 
 namespace wq::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/hidapi/FdWatchThread.h"
+#include "platform/hidraw/FdWatchThread.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -1,4 +1,4 @@
-#include "platform/hidapi/DescriptorSource.h"
+#include "platform/hidraw/DescriptorSource.h"
 
 #include <fcntl.h>
 #include <linux/hidraw.h>

@@ -1,4 +1,4 @@
-#include "tests/hidapi/HidEnumerateStandIn.h"
+#include "tests/hidraw/HidEnumerateStandIn.h"
 
 #include <dlfcn.h>
 #include <hidapi/hidapi.h>

@@ -1,4 +1,4 @@
-#include "platform/hidapi/SlicedReader.h"
+#include "platform/hidraw/SlicedReader.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/hidapi/DriverInputGrab.h"
+#include "platform/hidraw/DriverInputGrab.h"
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/hidapi/DescriptorSource.h"
+#include "platform/hidraw/DescriptorSource.h"
 
 namespace wq::platform {
 namespace {

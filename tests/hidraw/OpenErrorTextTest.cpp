@@ -1,4 +1,4 @@
-#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidraw/OpenErrorText.h"
 
 #include <gtest/gtest.h>
 

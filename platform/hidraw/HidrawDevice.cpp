@@ -1,4 +1,4 @@
-#include "platform/hidapi/HidapiDevice.h"
+#include "platform/hidraw/HidrawDevice.h"
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/hidapi/DescriptorSource.h"
-#include "platform/hidapi/DriverInputGrab.h"
-#include "platform/hidapi/OpenErrorText.h"
+#include "platform/hidraw/DescriptorSource.h"
+#include "platform/hidraw/DriverInputGrab.h"
+#include "platform/hidraw/OpenErrorText.h"
 #include "platform/OutputReportCheck.h"
-#include "platform/hidapi/SlicedReader.h"
+#include "platform/hidraw/SlicedReader.h"
 #include "platform/UniqueFd.h"
 
 namespace wq::platform {
@@ -68,17 +68,17 @@ class NodeReader final : public HidReader {
 
 }  // namespace
 
-HidapiDevice::HidapiDevice(HidDeviceInfo info, std::shared_ptr<HidapiControllerState> state)
+HidrawDevice::HidrawDevice(HidDeviceInfo info, std::shared_ptr<HidrawControllerState> state)
     : info_(std::move(info)), state_(std::move(state)) {
   state_->CheckedOut.push_back(this);
 }
 
-HidapiDevice::~HidapiDevice() {
+HidrawDevice::~HidrawDevice() {
   CloseFile();
   std::erase(state_->CheckedOut, this);
 }
 
-std::optional<ReportLayout> HidapiDevice::Layout() {
+std::optional<ReportLayout> HidrawDevice::Layout() {
   const std::lock_guard lock(layoutMutex_);
   if (!layout_) {
     if (const auto descriptor = ReadReportDescriptor(state_->SysfsRoot, info_.Path)) {
@@ -88,12 +88,12 @@ std::optional<ReportLayout> HidapiDevice::Layout() {
   return layout_;
 }
 
-HidCaps HidapiDevice::GetCaps() {
+HidCaps HidrawDevice::GetCaps() {
   const std::optional<ReportLayout> layout = Layout();
   return layout ? layout->Caps() : HidCaps{};
 }
 
-bool HidapiDevice::OpenFile() {
+bool HidrawDevice::OpenFile() {
   if (!writeNode_ && state_->ControllerAlive) {
     int error = 0;
     writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
@@ -101,9 +101,9 @@ bool HidapiDevice::OpenFile() {
   return static_cast<bool>(writeNode_);
 }
 
-void HidapiDevice::CloseFile() { writeNode_.Reset(); }
+void HidrawDevice::CloseFile() { writeNode_.Reset(); }
 
-bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
+bool HidrawDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
   written = 0;
   // Without a descriptor nothing can be checked, so nothing is written.
   const std::optional<ReportLayout> layout = Layout();
@@ -127,7 +127,7 @@ bool HidapiDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   return true;
 }
 
-std::unique_ptr<HidReader> HidapiDevice::OpenReader() {
+std::unique_ptr<HidReader> HidrawDevice::OpenReader() {
   if (!state_->ControllerAlive) {
     throw HidError("Cannot open " + info_.Path + " for reading: its HID controller is gone.");
   }

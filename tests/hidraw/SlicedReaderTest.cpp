@@ -1,4 +1,4 @@
-#include "platform/hidapi/SlicedReader.h"
+#include "platform/hidraw/SlicedReader.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/hidapi/Fixtures.h"
+#include "tests/hidraw/Fixtures.h"
 
 namespace wq::platform {
 namespace {

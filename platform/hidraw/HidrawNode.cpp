@@ -1,4 +1,4 @@
-#include "platform/hidapi/HidrawNode.h"
+#include "platform/hidraw/HidrawNode.h"
 
 #include <fcntl.h>
 #include <linux/hidraw.h>

@@ -1,4 +1,4 @@
-#include "platform/hidapi/HidrawMonitor.h"
+#include "platform/hidraw/HidrawMonitor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/hidapi/FdWatchThread.h"
+#include "platform/hidraw/FdWatchThread.h"
 #include "platform/UniqueFd.h"
 
 namespace wq::platform {

@@ -17,14 +17,19 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WQ_MAKER_SITE_BASE}")
 # The summary above is the synopsis; this is the extended description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "WiiQuibo turns a Wii Remote paired over Bluetooth into a mouse and keyboard
-for the X11 desktop. Its Japanese main window sets what each button does: a
-mouse click or a key, or a program, document or address to open; the cross
-key moves the cursor or sends arrow keys, and tilting the Remote can steer the
-cursor. Once activated it waits in the notification area.
+for the desktop, on Wayland and on X11. Its Japanese main window sets what
+each button does: a mouse click or a key, or a program, document or address
+to open; the cross key moves the cursor or sends arrow keys, and tilting the
+Remote can steer the cursor. Once activated it waits in the notification area.
+.
+Keys, clicks and cursor moves go through a virtual keyboard and mouse of the
+kernel's uinput on a Wayland session, and through XTest on X11; the
+environment variable WIIQUIBO_INPUT picks one.
 .
 The package holds WiiQuibo_MK, WiiQuibo_MK-sim (the same program with a
 simulated Remote), the udev rule that gives the user at the seat access to
-the Remote, and a font alias that draws the window's face with IPAPGothic.")
+the Remote and to /dev/uinput, the file that loads the uinput module at boot,
+and a font alias that draws the window's face with IPAPGothic.")
 # Libraries from the programs' links; besides them, what the programs use at run time:
 # xdg-open for documents and addresses, the IPA P Gothic face, Qt's SVG plugins for the
 # icons, and Qt's own texts in Japanese. Qt's X11 platform plugin comes with libqt6gui6,

@@ -153,6 +153,16 @@ for page in WiiQuibo_MK WiiQuibo_MK-sim; do
 done
 cmp "$source_dir/platform/hidraw/70-wiiquibo.rules" /usr/lib/udev/rules.d/70-wiiquibo.rules ||
   fail "the udev rule is not in /usr/lib/udev/rules.d"
+# The Wayland path: the rule opens /dev/uinput to the user at the seat, the module is loaded
+# at boot, and the manual says how input is sent and how to choose.
+grep -Eq '^KERNEL=="uinput", SUBSYSTEM=="misc", .*TAG\+="uaccess"' /usr/lib/udev/rules.d/70-wiiquibo.rules ||
+  fail "the installed udev rule gives no access to /dev/uinput"
+grep -qx uinput /usr/lib/modules-load.d/wiiquibo.conf || fail "no modules-load.d file that loads uinput"
+manual=$(zcat /usr/share/man/man1/WiiQuibo_MK.1.gz)
+grep -qx '\.SH INPUT BACKENDS' <<<"$manual" || fail "the manual page has no section on the input backends"
+for text in WIIQUIBO_INPUT WAYLAND_DISPLAY '/usr/lib/modules\\-load.d/wiiquibo.conf'; do
+  grep -q -- "$text" <<<"$manual" || fail "the manual page does not mention $text"
+done
 
 step "an ordinary user runs the installed WiiQuibo_MK-sim"
 if ! id "$test_user" >/dev/null 2>&1; then

@@ -1,48 +1,16 @@
 #include "platform/hidraw/HidrawController.h"
 
-#include <hidapi.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/hidraw/HidrawDevice.h"
+#include "platform/hidraw/HidrawDeviceList.h"
 #include "platform/hidraw/HidrawMonitor.h"
 
 namespace wq::platform {
 namespace {
-
-struct EnumerationFree {
-  void operator()(hid_device_info* list) const { hid_free_enumeration(list); }
-};
-
-// hidapi's product string: over Bluetooth the HID name the device gave ("Nintendo
-// RVL-CNT-01-TR"). The names that matter are ASCII; anything else becomes '?'.
-std::string ProductName(const wchar_t* text) {
-  std::string name;
-  for (; text != nullptr && *text != L'\0'; ++text) {
-    name += *text > 0 && *text < 0x80 ? static_cast<char>(*text) : '?';
-  }
-  return name;
-}
-
-// hidapi's list of the hidraw nodes, in its order, one entry per node.
-std::vector<HidDeviceInfo> HidapiDeviceList() {
-  std::vector<HidDeviceInfo> list;
-  const std::unique_ptr<hid_device_info, EnumerationFree> found(hid_enumerate(0, 0));
-  for (const hid_device_info* entry = found.get(); entry != nullptr; entry = entry->next) {
-    if (entry->path == nullptr) {
-      continue;
-    }
-    // hidapi may list a node once per top-level usage of its descriptor; the node is the
-    // device here, as it is what is opened, read and written.
-    const std::string path = entry->path;
-    if (std::none_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.Path == path; })) {
-      list.push_back({{entry->vendor_id, entry->product_id}, path, ProductName(entry->product_string)});
-    }
-  }
-  return list;
-}
 
 bool NodeIsGone(const std::string& path) {
   struct stat info {};
@@ -79,13 +47,12 @@ struct HidrawController::Impl {
 
 HidrawController::HidrawController(UiThread& ui, HidrawControllerOptions options)
     : impl_(std::make_unique<Impl>()) {
-  hid_init();
   impl_->state = std::make_shared<HidrawControllerState>();
   impl_->state->SysfsRoot = std::move(options.SysfsRoot);
   impl_->state->OpenNode = options.OpenNode ? std::move(options.OpenNode) : OpenHidrawNode;
   impl_->state->DevInput = std::move(options.DevInput);
   impl_->state->GrabInputNode = options.GrabInputNode ? std::move(options.GrabInputNode) : GrabEventNode;
-  impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : HidapiDeviceList;
+  impl_->listDevices = options.ListDevices ? std::move(options.ListDevices) : ListHidrawDevices;
 
   const std::weak_ptr<HidrawControllerState> weakState = impl_->state;
   const auto postNotice = [&ui, weakState] {
@@ -102,7 +69,6 @@ HidrawController::~HidrawController() {
   for (HidrawDevice* device : impl_->state->CheckedOut) {
     device->CloseFile();
   }
-  hid_exit();
 }
 
 void HidrawController::SetOnDeviceChange(std::function<void()> handler) {

@@ -16,8 +16,8 @@ namespace wq::platform {
 struct HidrawControllerOptions {
   // Where sysfs is mounted; the report descriptors are read from there.
   std::filesystem::path SysfsRoot = "/sys";
-  // The plugged-in devices in list order, one entry per node; by default hidapi's
-  // hid_enumerate(0, 0). Tests give a list of their own.
+  // The plugged-in devices in list order, one entry per node; by default udev's list
+  // (ListHidrawDevices). Tests give a list of their own.
   std::function<std::vector<HidDeviceInfo>()> ListDevices;
   // How the devices' nodes are opened, for writing and for reading; by default
   // OpenHidrawNode. Tests stand something else in for a node (a socket, a FIFO).
@@ -28,7 +28,7 @@ struct HidrawControllerOptions {
   EventNodeGrabber GrabInputNode{};
 };
 
-// The HID controller on Linux: the hidraw nodes as hidapi (hidraw backend) lists them, read
+// The HID controller on Linux: the hidraw nodes as udev lists them (HidrawDeviceList.h), read
 // and written directly (HidrawNode.h), their report lengths from their report descriptors,
 // and a udev monitor for arrivals and removals. UI thread only, apart from what the readers
 // it hands out do on their thread.

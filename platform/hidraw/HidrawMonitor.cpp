@@ -1,7 +1,5 @@
 #include "platform/hidraw/HidrawMonitor.h"
 
-#include <libudev.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -10,12 +8,6 @@
 namespace wq::platform {
 
 bool IsDeviceSetChange(std::string_view action) { return action == "add" || action == "remove"; }
-
-void HidrawMonitor::UdevUnref::operator()(udev* context) const { udev_unref(context); }
-
-void HidrawMonitor::MonitorUnref::operator()(udev_monitor* monitor) const {
-  udev_monitor_unref(monitor);
-}
 
 std::unique_ptr<HidrawMonitor> HidrawMonitor::Start(std::function<void()> onChange,
                                                     std::string& problem) {

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-struct udev;
-struct udev_monitor;
+#include "platform/hidraw/UdevHandles.h"
 
 namespace wq::platform {
 
@@ -29,18 +28,11 @@ class HidrawMonitor {
   HidrawMonitor& operator=(const HidrawMonitor&) = delete;
 
  private:
-  struct UdevUnref {
-    void operator()(udev* context) const;
-  };
-  struct MonitorUnref {
-    void operator()(udev_monitor* monitor) const;
-  };
-
   HidrawMonitor() = default;
   void Drain(const std::function<void()>& onChange) const;
 
-  std::unique_ptr<udev, UdevUnref> udev_;
-  std::unique_ptr<udev_monitor, MonitorUnref> monitor_;
+  UdevContext udev_;
+  UdevMonitor monitor_;
   std::unique_ptr<FdWatchThread> watch_;  // last: stopped before the monitor goes
 };
 

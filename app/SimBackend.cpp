@@ -1,16 +1,11 @@
 #include "app/SimBackend.h"
 
-#include "platform/ForwardingHidDevice.h"
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace wq::app {
-
-using platform::HidDevice;
-using platform::HidDeviceInfo;
 
 OutputReportLog::OutputReportLog(const std::filesystem::path& file, std::chrono::steady_clock::time_point start)
     : out_(file, std::ios::app), start_(start) {
@@ -40,45 +35,19 @@ void LoggingRemote::Answer(std::span<const std::uint8_t> report) {
   SimRemote::Answer(report);
 }
 
-// A checked-out device that tells the backend when a reader is opened on it.
-class SimBackend::WatchedDevice final : public platform::ForwardingHidDevice {
- public:
-  WatchedDevice(std::unique_ptr<HidDevice> device, SimBackend& backend)
-      : ForwardingHidDevice(std::move(device)), backend_(backend) {}
-
-  std::unique_ptr<platform::HidReader> OpenReader() override {
-    auto reader = Wrapped().OpenReader();
-    backend_.ReaderOpened(Info());
-    return reader;
-  }
-
- private:
-  SimBackend& backend_;
-};
-
 SimBackend::SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
                        platform::sim::Script script)
-    : remote_(std::move(remote)), controller_(ui, {MakeSimMouse(), remote_}), script_(std::move(script)) {}
-
-void SimBackend::SetOnDeviceChange(std::function<void()> handler) { controller_.SetOnDeviceChange(std::move(handler)); }
-
-void SimBackend::Enumerate(const std::function<bool(const HidDeviceInfo& device, int index)>& handler) {
-  controller_.Enumerate(handler);
+    : SimHidController(ui, {MakeSimMouse(), remote}), remote_(std::move(remote)), script_(std::move(script)) {
+  remote_->SetNotices({.readerOpened = [this] { ReaderOpened(); }, .reportRead = nullptr});
 }
 
-std::unique_ptr<HidDevice> SimBackend::CheckOutByIndex(int index) {
-  auto device = controller_.CheckOutByIndex(index);
-  if (!device) {
-    return nullptr;
-  }
-  return std::make_unique<WatchedDevice>(std::move(device), *this);
-}
+SimBackend::~SimBackend() { remote_->SetNotices({}); }
 
-void SimBackend::ReaderOpened(const HidDeviceInfo& device) {
-  if (player_ || script_.empty() || device.Path != remote_->Profile().Path) {
+void SimBackend::ReaderOpened() {
+  if (player_ || script_.empty()) {
     return;
   }
-  player_ = std::make_unique<platform::sim::ScriptPlayer>(controller_, remote_, std::move(script_));
+  player_ = std::make_unique<platform::sim::ScriptPlayer>(*this, remote_, std::move(script_));
 }
 
 std::shared_ptr<platform::sim::SimHidDevice> MakeSimMouse() {

@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/Hid.h"
 #include "platform/UiThread.h"
 #include "platform/sim/ScriptPlayer.h"
 #include "platform/sim/SimHidController.h"
@@ -49,21 +48,18 @@ class LoggingRemote final : public platform::sim::SimRemote {
 // The HID controller over the two devices. The script starts playing when a reader is first
 // opened on the Remote, which is what a successful start of the link does; reports played
 // while no reader is open are lost, as with a hidraw node.
-class SimBackend final : public platform::HidController {
+class SimBackend final : public platform::sim::SimHidController {
  public:
   SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
              platform::sim::Script script);
-
-  void SetOnDeviceChange(std::function<void()> handler) override;
-  void Enumerate(const std::function<bool(const platform::HidDeviceInfo& device, int index)>& handler) override;
-  std::unique_ptr<platform::HidDevice> CheckOutByIndex(int index) override;
+  ~SimBackend() override;
+  SimBackend(const SimBackend&) = delete;
+  SimBackend& operator=(const SimBackend&) = delete;
 
  private:
-  class WatchedDevice;
-  void ReaderOpened(const platform::HidDeviceInfo& device);
+  void ReaderOpened();
 
   const std::shared_ptr<platform::sim::SimRemote> remote_;
-  platform::sim::SimHidController controller_;
   // Given to the player at the first start.
   platform::sim::Script script_;
   // From the first start on; last, so it stops before the devices it plays go.

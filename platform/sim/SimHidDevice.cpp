@@ -42,24 +42,31 @@ class SimHidDevice::Reader : public HidReader {
       return false;
     }
     SimHidDevice& device = *device_;
-    std::unique_lock lock(device.mutex_);
-    device.readable_.wait_for(lock, slice, [&] {
-      return device.failNextRead_ || !channel_.reports.empty() ||
-             !device.Live(channel_.generation) || channel_.woken;
-    });
-    channel_.woken = false;
-    if (device.failNextRead_) {
-      device.failNextRead_ = false;
-      Complete(0);
-    } else if (!channel_.reports.empty()) {
-      // As hidraw does, a report longer than the read is cut to the read's length.
-      const std::vector<std::uint8_t>& report = channel_.reports.front();
-      const std::size_t length = std::min(report.size(), buffer_.size());
-      std::copy_n(report.begin(), length, buffer_.begin());
-      channel_.reports.pop_front();
-      Complete(length);
-    } else if (!device.Live(channel_.generation)) {
-      Complete(0);
+    std::function<void()> reportRead;
+    {
+      std::unique_lock lock(device.mutex_);
+      device.readable_.wait_for(lock, slice, [&] {
+        return device.failNextRead_ || !channel_.reports.empty() ||
+               !device.Live(channel_.generation) || channel_.woken;
+      });
+      channel_.woken = false;
+      if (device.failNextRead_) {
+        device.failNextRead_ = false;
+        Complete(0);
+      } else if (!channel_.reports.empty()) {
+        // As hidraw does, a report longer than the read is cut to the read's length.
+        const std::vector<std::uint8_t>& report = channel_.reports.front();
+        const std::size_t length = std::min(report.size(), buffer_.size());
+        std::copy_n(report.begin(), length, buffer_.begin());
+        channel_.reports.pop_front();
+        Complete(length);
+        reportRead = device.notices_.reportRead;
+      } else if (!device.Live(channel_.generation)) {
+        Complete(0);
+      }
+    }
+    if (reportRead) {
+      reportRead();
     }
     return !outstanding_;
   }
@@ -166,6 +173,7 @@ class SimHidDevice::Handle : public HidDevice {
   }
 
   std::unique_ptr<HidReader> OpenReader() override {
+    std::function<void()> opened;
     {
       std::lock_guard lock(device_->mutex_);
       if (!device_->readerRefusal_.empty()) {
@@ -174,8 +182,13 @@ class SimHidDevice::Handle : public HidDevice {
       if (!device_->Live(generation_)) {
         throw HidError("cannot open " + info_.Path + " for reading: the device is gone");
       }
+      opened = device_->notices_.readerOpened;
     }
-    return std::make_unique<Reader>(device_, generation_);
+    auto reader = std::make_unique<Reader>(device_, generation_);
+    if (opened) {
+      opened();
+    }
+    return reader;
   }
 
  private:
@@ -254,6 +267,11 @@ void SimHidDevice::FailNextRead() {
 void SimHidDevice::RecordWrites(bool record) {
   std::lock_guard lock(mutex_);
   recordWrites_ = record;
+}
+
+void SimHidDevice::SetNotices(Notices notices) {
+  std::lock_guard lock(mutex_);
+  notices_ = std::move(notices);
 }
 
 std::vector<std::vector<std::uint8_t>> SimHidDevice::Writes() const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,6 +69,16 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   // with the motion sensor on) keeps none, or they would pile up in memory.
   void RecordWrites(bool record);
 
+  // Notices for whoever drives the device (the simulated program's script, a benchmark's
+  // clock), each called with no lock held: `readerOpened` after a reader is opened on it, on
+  // the opening thread; `reportRead` after a read completes with a report, on the reader's
+  // thread. Either may be empty.
+  struct Notices {
+    std::function<void()> readerOpened;
+    std::function<void()> reportRead;
+  };
+  void SetNotices(Notices notices);
+
   // What happened to it.
   std::vector<std::vector<std::uint8_t>> Writes() const;  // since ClearWrites, as recorded
   void ClearWrites();
@@ -110,6 +121,7 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   bool writeHandleOpen_ = false;
   std::vector<ReadChannel*> readers_;
   bool recordWrites_ = true;
+  Notices notices_;
   std::vector<std::vector<std::uint8_t>> writes_;
   std::string readerRefusal_;
   bool readsFail_ = false;

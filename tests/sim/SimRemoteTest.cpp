@@ -257,5 +257,41 @@ TEST_F(SimRemoteTest, ReadFaults) {
   }
 }
 
+// The simulated program starts its script from the opened notice: a report sent from there
+// reaches the new reader. Neither a refused open nor a failed read gives a notice.
+TEST_F(SimRemoteTest, NoticesComeForOpenedReadersAndReportsRead) {
+  int opened = 0;
+  int read = 0;
+  remote->SetNotices({.readerOpened =
+                          [&] {
+                            ++opened;
+                            remote->Deliver({0x30, 0x00, 0x04});
+                          },
+                      .reportRead = [&] { ++read; }});
+  auto reader = device->OpenReader();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(read, 0);
+  EXPECT_EQ(ReadOne(*reader), (Bytes{0x30, 0x00, 0x04}));
+  EXPECT_EQ(read, 1);
+
+  std::array<std::uint8_t, 22> buffer{};
+  ASSERT_TRUE(reader->StartRead(buffer));
+  remote->FailNextRead();
+  ASSERT_TRUE(reader->WaitForRead(milliseconds(2000)));
+  EXPECT_EQ(read, 1) << "a failed read brought no report";
+
+  remote->RefuseReaders("Permission denied");
+  EXPECT_THROW(device->OpenReader(), HidError);
+  EXPECT_EQ(opened, 1);
+
+  remote->SetNotices({});
+  remote->RefuseReaders("");
+  auto another = device->OpenReader();
+  remote->Deliver({0x30, 0x00, 0x08});
+  EXPECT_EQ(ReadOne(*another), (Bytes{0x30, 0x00, 0x08}));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(read, 1);
+}
+
 }  // namespace
 }  // namespace wq::platform::sim

@@ -94,9 +94,17 @@ HidCaps HidrawDevice::GetCaps() {
 }
 
 bool HidrawDevice::OpenFile() {
-  if (!writeNode_ && state_->ControllerAlive) {
-    int error = 0;
-    writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
+  if (writeNode_) {
+    return true;
+  }
+  if (!state_->ControllerAlive) {
+    errno = ENODEV;
+    return false;
+  }
+  int error = 0;
+  writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
+  if (!writeNode_) {
+    errno = error;
   }
   return static_cast<bool>(writeNode_);
 }
@@ -108,10 +116,15 @@ bool HidrawDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   // Without a descriptor nothing can be checked, so nothing is written.
   const std::optional<ReportLayout> layout = Layout();
   if (!layout) {
+    errno = ENODATA;
     return false;
   }
   const std::optional<std::size_t> length = OutputReportWriteLength(*layout, report);
-  if (!length || !OpenFile()) {
+  if (!length) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!OpenFile()) {
     return false;
   }
   // The report ID byte and the report's own bytes: hidraw sends exactly what one write
@@ -120,7 +133,11 @@ bool HidrawDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
   do {
     sent = ::write(writeNode_.Get(), report.data(), *length);
   } while (sent < 0 && errno == EINTR);
-  if (sent < 0 || static_cast<std::size_t>(sent) != *length) {
+  if (sent < 0) {
+    return false;  // errno as write(2) left it
+  }
+  if (static_cast<std::size_t>(sent) != *length) {
+    errno = EIO;
     return false;
   }
   written = *length;

@@ -42,8 +42,13 @@ class HidrawDevice final : public HidDevice {
   // From the report descriptor, read once and kept; zero lengths (not kept, so a later call
   // tries again) when it cannot be read.
   HidCaps GetCaps() override;
+  // False with errno telling why: the node's open(2) error, ENODEV once the controller is
+  // gone.
   bool OpenFile() override;
   void CloseFile() override;
+  // False with errno telling why, for whoever words the failure: ENODATA without a report
+  // descriptor to check the report against, EINVAL for a report it does not declare,
+  // OpenFile's errno, write(2)'s, or EIO for a report the node took only part of.
   bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override;
   std::unique_ptr<HidReader> OpenReader() override;
 

@@ -159,19 +159,28 @@ TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
   std::vector<std::uint8_t> report(22, 0x00);
   std::size_t written = 99;
 
+  // Each failure keeps its cause in errno.
   // Report 0x00 is not the Remote's; nothing is opened.
+  errno = 0;
   EXPECT_FALSE(remote->WriteFile(report, written));
   EXPECT_EQ(written, 0u);
+  EXPECT_EQ(errno, EINVAL);
   // A declared report, but the node is gone.
   report[0] = 0x11;
   written = 99;
+  errno = 0;
   EXPECT_FALSE(remote->WriteFile(report, written));
   EXPECT_EQ(written, 0u);
+  EXPECT_EQ(errno, ENOENT);
+  errno = 0;
   EXPECT_FALSE(remote->OpenFile());
+  EXPECT_EQ(errno, ENOENT);
   // No descriptor, so nothing to check against.
   written = 99;
+  errno = 0;
   EXPECT_FALSE(unknown->WriteFile(report, written));
   EXPECT_EQ(written, 0u);
+  EXPECT_EQ(errno, ENODATA);
 }
 
 TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes) {
@@ -304,6 +313,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   // An ordinary file where a node would be: it opens, but is no hidraw device.
   const std::filesystem::path fakeNode = dir_.Path() / "hidraw5";
   std::ofstream(fakeNode) << "not a device";
+  test::WriteSysfsDescriptor(dir_.Path(), "hidraw5", test::RemoteReportDescriptor());
   devices_.push_back({{0x057E, 0x0306}, fakeNode.string()});
   HidrawController controller(ui_, Options());
   EnumerateAll(controller);
@@ -326,8 +336,10 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   std::vector<std::uint8_t> leds(22, 0x00);
   leds[0] = 0x11;
   std::size_t written = 99;
+  errno = 0;
   EXPECT_FALSE(notHidraw->WriteFile(leds, written));
   EXPECT_EQ(written, 0u);
+  EXPECT_EQ(errno, ENOTTY);
 }
 
 // A node the user may not open gives the message that says how to grant access. Runs in a
@@ -366,7 +378,9 @@ TEST_F(FakeDevices, DevicesOutlivingTheirControllerOpenNothing) {
     EnumerateAll(controller);
     remote = controller.CheckOutByIndex(1);
   }
+  errno = 0;
   EXPECT_FALSE(remote->OpenFile());
+  EXPECT_EQ(errno, ENODEV);
   EXPECT_THROW(remote->OpenReader(), HidError);
   EXPECT_EQ(remote->GetCaps().OutputReportByteLength, 22);
 }

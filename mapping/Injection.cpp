@@ -4,34 +4,14 @@
 
 namespace wq::mapping {
 
-namespace {
+void Injection::MouseButtonDown(std::string_view name) { ButtonEvent(name, platform::Press::Down); }
 
-// The cursor as mouse_event's dx and dy, or 0,0 where it cannot be read. No move or absolute
-// flag goes with them: the position moves nothing, the press happens at the cursor.
-platform::CursorPos CursorOrOrigin(platform::InputSink& sink) {
-  return sink.GetCursorPos().value_or(platform::CursorPos{});
-}
-
-}  // namespace
-
-void Injection::MouseButtonDown(std::string_view name) {
-  const platform::CursorPos at = CursorOrOrigin(sink_);
-  if (const MouseButtonName* button = FindMouseButton(name)) {
-    sink_.MouseEvent(button->downFlags, at.x, at.y, 0, 0);
-  }
-}
-
-void Injection::MouseButtonUp(std::string_view name) {
-  const platform::CursorPos at = CursorOrOrigin(sink_);
-  if (const MouseButtonName* button = FindMouseButton(name)) {
-    sink_.MouseEvent(button->upFlags, at.x, at.y, 0, 0);
-  }
-}
+void Injection::MouseButtonUp(std::string_view name) { ButtonEvent(name, platform::Press::Up); }
 
 void Injection::KeyDown(std::string_view name) {
   if (const KeyName* key = FindKey(name)) {
     for (std::size_t i = 0; i < key->count; ++i) {
-      sink_.KeybdEvent(key->codes[i], 0, 0, 0);
+      sink_.Key(key->codes[i], platform::Press::Down);
     }
   }
 }
@@ -39,7 +19,7 @@ void Injection::KeyDown(std::string_view name) {
 void Injection::KeyUp(std::string_view name) {
   if (const KeyName* key = FindKey(name)) {
     for (std::size_t i = key->count; i-- > 0;) {
-      sink_.KeybdEvent(key->codes[i], 0, platform::KEYEVENTF_KEYUP, 0);
+      sink_.Key(key->codes[i], platform::Press::Up);
     }
   }
 }
@@ -67,6 +47,15 @@ void Injection::PressKeyPair(std::string_view first, std::string_view second) {
 void Injection::MoveCursorBy(int dx, int dy) {
   if (dx != 0 || dy != 0) {
     sink_.MoveCursorBy(dx, dy);
+  }
+}
+
+// Every mouse operation reads the cursor first, whatever the name; the button then acts
+// wherever the pointer is, and the position read moves nothing.
+void Injection::ButtonEvent(std::string_view name, platform::Press press) {
+  static_cast<void>(sink_.GetCursorPos());
+  if (const MouseButtonName* button = FindMouseButton(name)) {
+    sink_.Button(button->button, press);
   }
 }
 

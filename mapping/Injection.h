@@ -21,7 +21,7 @@ class Injection {
   std::string Unavailable() const { return sink_.Unavailable(); }
 
   // Press or release the named mouse button ("LEFT", "RIGHT") at the pointer. The cursor is
-  // read first and passed on as the event's position (0,0 where it cannot be read).
+  // read first, whatever the name.
   void MouseButtonDown(std::string_view name);
   void MouseButtonUp(std::string_view name);
   // Press or release the named key; a pair presses its modifier first and releases it last.
@@ -37,6 +37,8 @@ class Injection {
   void MoveCursorBy(int dx, int dy);
 
  private:
+  void ButtonEvent(std::string_view name, platform::Press press);
+
   platform::InputSink& sink_;
 };
 

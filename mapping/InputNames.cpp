@@ -11,8 +11,8 @@ namespace {
 using namespace wq::platform;
 
 constexpr std::array<MouseButtonName, 2> kMouseButtons = {{
-    {"LEFT", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
-    {"RIGHT", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+    {"LEFT", MouseButton::Left},
+    {"RIGHT", MouseButton::Right},
 }};
 
 constexpr std::array<KeyName, 14> kKeys = {{

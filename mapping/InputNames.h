@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/InputSink.h"
+
 namespace wq::mapping {
 
-// A mouse-button name and the mouse_event flags it presses and releases.
+// A mouse-button name and its button.
 struct MouseButtonName {
   std::string_view name;
-  std::uint32_t downFlags;
-  std::uint32_t upFlags;
+  platform::MouseButton button;
 };
 
 // A key name and its virtual-key codes in press order: a pair presses its modifier first

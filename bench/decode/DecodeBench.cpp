@@ -16,8 +16,8 @@ using namespace wq;
 
 class NullInputSink : public platform::InputSink {
  public:
-  void KeybdEvent(std::uint8_t, std::uint8_t, std::uint32_t, std::uintptr_t) override {}
-  void MouseEvent(std::uint32_t, std::int32_t, std::int32_t, std::int32_t, std::uintptr_t) override {}
+  void Key(std::uint8_t, platform::Press) override {}
+  void Button(platform::MouseButton, platform::Press) override {}
   std::optional<platform::CursorPos> GetCursorPos() override { return cursor_; }
   void MoveCursorBy(int dx, int dy) override { cursor_ = {cursor_.x + dx, cursor_.y + dy}; }
   void Sleep(std::uint32_t) override {}

@@ -27,18 +27,6 @@ constexpr KeyRow kKeys[] = {
     {VK_F11, KEY_F11},
 };
 
-struct ButtonRow {
-  std::uint32_t flag;
-  ButtonEvent event;
-};
-
-constexpr ButtonRow kButtons[] = {
-    {MOUSEEVENTF_LEFTDOWN, {BTN_LEFT, 1}},
-    {MOUSEEVENTF_LEFTUP, {BTN_LEFT, 0}},
-    {MOUSEEVENTF_RIGHTDOWN, {BTN_RIGHT, 1}},
-    {MOUSEEVENTF_RIGHTUP, {BTN_RIGHT, 0}},
-};
-
 }  // namespace
 
 int KeyCodeForVirtualKey(std::uint8_t virtualKey) {
@@ -48,16 +36,6 @@ int KeyCodeForVirtualKey(std::uint8_t virtualKey) {
     }
   }
   return KEY_RESERVED;
-}
-
-std::vector<ButtonEvent> ButtonEventsForFlags(std::uint32_t flags) {
-  std::vector<ButtonEvent> events;
-  for (const ButtonRow& row : kButtons) {
-    if ((flags & row.flag) != 0) {
-      events.push_back(row.event);
-    }
-  }
-  return events;
 }
 
 DeviceDescription KeyboardDescription() {

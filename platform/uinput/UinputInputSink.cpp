@@ -37,27 +37,21 @@ class UinputInputSink final : public InputSink {
 
   std::string Unavailable() const override { return unavailable_; }
 
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/, std::uint32_t flags,
-                  std::uintptr_t /*extraInfo*/) override {
+  void Key(std::uint8_t virtualKey, Press press) override {
     const int code = KeyCodeForVirtualKey(virtualKey);
     if (!keyboard_ || code == KEY_RESERVED) {
       return;
     }
-    const int value = (flags & KEYEVENTF_KEYUP) == 0 ? 1 : 0;
-    Send(*keyboard_, {Event(EV_KEY, code, value), kSynReport});
+    Send(*keyboard_, {Event(EV_KEY, code, press == Press::Down ? 1 : 0), kSynReport});
   }
 
-  // dx and dy are not used: the flags never carry MOUSEEVENTF_MOVE, and a button acts
-  // wherever the pointer is. A press and a release in one call are two reports, as a
-  // release in the press's report would cancel it.
-  void MouseEvent(std::uint32_t flags, std::int32_t /*dx*/, std::int32_t /*dy*/,
-                  std::int32_t /*data*/, std::uintptr_t /*extraInfo*/) override {
+  // A button acts wherever the pointer is.
+  void Button(MouseButton button, Press press) override {
     if (!mouse_) {
       return;
     }
-    for (const ButtonEvent& button : ButtonEventsForFlags(flags)) {
-      Send(*mouse_, {Event(EV_KEY, button.code, button.value), kSynReport});
-    }
+    const int code = button == MouseButton::Left ? BTN_LEFT : BTN_RIGHT;
+    Send(*mouse_, {Event(EV_KEY, code, press == Press::Down ? 1 : 0), kSynReport});
   }
 
   std::optional<CursorPos> GetCursorPos() override { return std::nullopt; }

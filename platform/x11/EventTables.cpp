@@ -31,18 +31,6 @@ constexpr KeyRow kKeys[] = {
     {VK_F11, XK_F11},
 };
 
-struct ButtonRow {
-  std::uint32_t flag;
-  ButtonAction action;
-};
-
-constexpr ButtonRow kButtons[] = {
-    {MOUSEEVENTF_LEFTDOWN, {1, true}},
-    {MOUSEEVENTF_LEFTUP, {1, false}},
-    {MOUSEEVENTF_RIGHTDOWN, {3, true}},
-    {MOUSEEVENTF_RIGHTUP, {3, false}},
-};
-
 }  // namespace
 
 unsigned long KeysymForVirtualKey(std::uint8_t virtualKey) {
@@ -52,16 +40,6 @@ unsigned long KeysymForVirtualKey(std::uint8_t virtualKey) {
     }
   }
   return NoSymbol;
-}
-
-ButtonActions ButtonActionsForFlags(std::uint32_t flags) {
-  ButtonActions result;
-  for (const auto& row : kButtons) {
-    if ((flags & row.flag) != 0) {
-      result.actions[result.count++] = row.action;
-    }
-  }
-  return result;
 }
 
 }  // namespace wq::platform::x11

@@ -23,8 +23,7 @@ class XTestInputSink final : public X11InputSink {
  public:
   explicit XTestInputSink(DisplayPtr display) : display_(std::move(display)) {}
 
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t /*scanCode*/, std::uint32_t flags,
-                  std::uintptr_t /*extraInfo*/) override {
+  void Key(std::uint8_t virtualKey, Press press) override {
     const unsigned long keysym = x11::KeysymForVirtualKey(virtualKey);
     if (keysym == NoSymbol) {
       return;
@@ -34,22 +33,15 @@ class XTestInputSink final : public X11InputSink {
     if (keycode == 0) {
       return;
     }
-    const Bool press = (flags & KEYEVENTF_KEYUP) == 0 ? True : False;
-    XTestFakeKeyEvent(display_.get(), keycode, press, CurrentTime);
+    XTestFakeKeyEvent(display_.get(), keycode, press == Press::Down ? True : False, CurrentTime);
     XFlush(display_.get());
   }
 
-  // dx and dy are not used: the flags never carry MOUSEEVENTF_MOVE, and a fake button event
-  // acts wherever the pointer is.
-  void MouseEvent(std::uint32_t flags, std::int32_t /*dx*/, std::int32_t /*dy*/,
-                  std::int32_t /*data*/, std::uintptr_t /*extraInfo*/) override {
-    const x11::ButtonActions actions = x11::ButtonActionsForFlags(flags);
-    for (int i = 0; i < actions.count; ++i) {
-      const x11::ButtonAction& action = actions.actions[i];
-      XTestFakeButtonEvent(display_.get(), action.button, action.press ? True : False,
-                           CurrentTime);
-      XFlush(display_.get());
-    }
+  // A fake button event acts wherever the pointer is. X core buttons: 1 left, 3 right.
+  void Button(MouseButton button, Press press) override {
+    XTestFakeButtonEvent(display_.get(), button == MouseButton::Left ? 1 : 3,
+                         press == Press::Down ? True : False, CurrentTime);
+    XFlush(display_.get());
   }
 
   std::optional<CursorPos> GetCursorPos() override { return QueryPointer(); }

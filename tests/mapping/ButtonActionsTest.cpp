@@ -26,8 +26,8 @@ TEST_F(ButtonActionsTest, EachItemOfEachComboBoxButton) {
     int itemIndex;
     Events expected;
   };
-  const Events leftClick = {"mouse 0002 at 100,100", "mouse 0004 at 100,100", "pause 50"};
-  const Events rightClick = {"mouse 0008 at 100,100", "mouse 0010 at 100,100", "pause 50"};
+  const Events leftClick = {"left down at 100,100", "left up at 100,100", "pause 50"};
+  const Events rightClick = {"right down at 100,100", "right up at 100,100", "pause 50"};
   auto press = [](const char* code) {
     return Events{std::string("key ") + code + " down", std::string("key ") + code + " up", "pause 50"};
   };
@@ -128,8 +128,8 @@ TEST_F(ButtonActionsTest, MotionMovesTheCursorBeforeTheButton) {
   controls.comboBoxes[0] = 1;
   sink.PlaceCursor(500, 400);
   EXPECT_EQ(Handle("31", "0008", {3, -7, true}),
-            (Events{"cursor 503,400", "cursor 503,393", "mouse 0002 at 503,393",
-                    "mouse 0004 at 503,393", "pause 50"}));
+            (Events{"cursor 503,400", "cursor 503,393", "left down at 503,393",
+                    "left up at 503,393", "pause 50"}));
 }
 
 TEST_F(ButtonActionsTest, VerticalMoveStartsFromTheEdgeTheHorizontalOneReached) {

@@ -66,7 +66,7 @@ TEST_F(InjectionTest, LeftIsAMouseButtonOrAnArrowKeyByOperation) {
   input.MouseButtonDown("LEFT");
   input.KeyDown("LEFT");
   input.MouseButtonUp("RIGHT");
-  EXPECT_EQ(sink.events, (Events{"mouse 0002 at 40,50", "key 25 down", "mouse 0010 at 40,50"}));
+  EXPECT_EQ(sink.events, (Events{"left down at 40,50", "key 25 down", "right up at 40,50"}));
 }
 
 TEST_F(InjectionTest, PatternsPauseOnceAfterTheRelease) {
@@ -74,7 +74,7 @@ TEST_F(InjectionTest, PatternsPauseOnceAfterTheRelease) {
   input.ClickMouseButton("RIGHT");
   input.PressKey("SHIFT+TAB");
   input.PressKeyPair("UP", "LEFT");
-  EXPECT_EQ(sink.events, (Events{"mouse 0008 at 7,9", "mouse 0010 at 7,9", "pause 50",
+  EXPECT_EQ(sink.events, (Events{"right down at 7,9", "right up at 7,9", "pause 50",
                                  "key 10 down", "key 09 down", "key 09 up", "key 10 up", "pause 50",
                                  "key 26 down", "key 26 up", "key 25 down", "key 25 up", "pause 50"}));
   EXPECT_EQ(sink.Cursor(), (platform::CursorPos{7, 9}));
@@ -90,12 +90,12 @@ TEST_F(InjectionTest, MoveCursorByStopsAtTheEdge) {
 
 // Where no cursor can be read (Wayland), a click still goes at the pointer and the move is
 // the sink's own relative move.
-TEST_F(InjectionTest, WithoutACursorReadClicksCarryTheOriginAndMovesStayRelative) {
+TEST_F(InjectionTest, WithoutACursorReadClicksStillGoAtThePointerAndMovesStayRelative) {
   sink.cursorReadable = false;
   sink.PlaceCursor(40, 50);
   input.ClickMouseButton("LEFT");
   input.MoveCursorBy(-8, 3);
-  EXPECT_EQ(sink.events, (Events{"mouse 0002 at 0,0", "mouse 0004 at 0,0", "pause 50", "cursor 32,53"}));
+  EXPECT_EQ(sink.events, (Events{"left down at 40,50", "left up at 40,50", "pause 50", "cursor 32,53"}));
 }
 
 TEST_F(InjectionTest, UnavailableIsTheSinksMessage) {

@@ -5,30 +5,16 @@
 
 namespace wq::test {
 
-void RecordingInputSink::KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
-                                    std::uint32_t flags, std::uintptr_t extraInfo) {
-  char line[64];
-  std::snprintf(line, sizeof line, "key %02X %s", virtualKey,
-                flags == platform::KEYEVENTF_KEYUP ? "up" : "down");
-  std::string text = line;
-  if (scanCode != 0 || extraInfo != 0 || (flags != 0 && flags != platform::KEYEVENTF_KEYUP)) {
-    std::snprintf(line, sizeof line, " scan=%u flags=%X extra=%zu", scanCode, flags,
-                  static_cast<std::size_t>(extraInfo));
-    text += line;
-  }
-  events.push_back(text);
+void RecordingInputSink::Key(std::uint8_t virtualKey, platform::Press press) {
+  char line[16];
+  std::snprintf(line, sizeof line, "key %02X %s", virtualKey, press == platform::Press::Down ? "down" : "up");
+  events.push_back(line);
 }
 
-void RecordingInputSink::MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy,
-                                    std::int32_t data, std::uintptr_t extraInfo) {
-  char line[96];
-  std::snprintf(line, sizeof line, "mouse %04X at %d,%d", flags, dx, dy);
-  std::string text = line;
-  if (data != 0 || extraInfo != 0) {
-    std::snprintf(line, sizeof line, " data=%d extra=%zu", data, static_cast<std::size_t>(extraInfo));
-    text += line;
-  }
-  events.push_back(text);
+void RecordingInputSink::Button(platform::MouseButton button, platform::Press press) {
+  events.push_back(std::string(button == platform::MouseButton::Left ? "left" : "right") +
+                   (press == platform::Press::Down ? " down" : " up") + " at " +
+                   std::to_string(cursor_.x) + "," + std::to_string(cursor_.y));
 }
 
 std::optional<platform::CursorPos> RecordingInputSink::GetCursorPos() {

@@ -7,19 +7,17 @@
 
 namespace wq::test {
 
-// Records every synthetic event as a line of text ("key 10 down", "mouse 0002 at 5,6",
-// "pause 50", "cursor 3,4"), and keeps a cursor that MoveCursorBy and SetCursorPos move
-// within a screen, as the X11 backend does. With `cursorReadable` false it reads no cursor,
+// Records every synthetic event as a line of text ("key 10 down", "left down at 5,6" with
+// the cursor where the button acts, "pause 50", "cursor 3,4"), and keeps a cursor that
+// MoveCursorBy and SetCursorPos move within a screen, as the X11 backend does. With `cursorReadable` false it reads no cursor,
 // as on Wayland.
 class RecordingInputSink : public platform::InputSink {
  public:
   RecordingInputSink(int screenWidth = 1024, int screenHeight = 768)
       : width_(screenWidth), height_(screenHeight) {}
 
-  void KeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags,
-                  std::uintptr_t extraInfo) override;
-  void MouseEvent(std::uint32_t flags, std::int32_t dx, std::int32_t dy, std::int32_t data,
-                  std::uintptr_t extraInfo) override;
+  void Key(std::uint8_t virtualKey, platform::Press press) override;
+  void Button(platform::MouseButton button, platform::Press press) override;
   std::optional<platform::CursorPos> GetCursorPos() override;
   void MoveCursorBy(int dx, int dy) override;
   void Sleep(std::uint32_t milliseconds) override;

@@ -159,16 +159,12 @@ TEST(UinputStream, EachPatternWritesItsEventsAndASyncReportInOrder) {
   }
 }
 
-TEST(UinputStream, OneCallWithDownAndUpFlagsIsTwoReports) {
+TEST(UinputStream, ACodeOutsideTheKeyTableWritesNothing) {
   RecordingUinputPort port;
   auto sink = OpenUinputInputSink(port, "/dev/uinput");
-  sink->MouseEvent(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTDOWN, 5, 6, 0, 0);
-  // Middle, wheel, move and absolute flags are none the mapping sends.
-  sink->MouseEvent(0x0001 | 0x0020 | 0x0800 | 0x8000, 5, 6, 120, 0);
-  sink->KeybdEvent(0x41, 0, 0, 0);  // 'A' is no key of the key names
-  EXPECT_EQ(port.AllFrames(), (Texts{"mouse: BTN_LEFT 1, SYN_REPORT", "mouse: BTN_LEFT 0, SYN_REPORT",
-                                     "mouse: BTN_RIGHT 1, SYN_REPORT"}));
-  EXPECT_EQ(port.NotEnabledWrites(), Texts{});
+  sink->Key(0x41, Press::Down);  // 'A' is no key of the key names
+  sink->Key(0x41, Press::Up);
+  EXPECT_EQ(port.AllFrames(), Texts{});
 }
 
 TEST(UinputStream, NoCursorCanBeRead) {

@@ -19,7 +19,7 @@ namespace wq::test {
 namespace {
 
 using platform::CursorPos;
-using platform::KEYEVENTF_KEYUP;
+using platform::MouseButton;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -40,8 +40,8 @@ class X11InputSinkTest : public ::testing::Test {
   }
   void SetUp() override { client_->Drain(); }
 
-  static void Press(std::uint8_t key) { sink_->KeybdEvent(key, 0, 0, 0); }
-  static void Release(std::uint8_t key) { sink_->KeybdEvent(key, 0, KEYEVENTF_KEYUP, 0); }
+  static void Press(std::uint8_t key) { sink_->Key(key, platform::Press::Down); }
+  static void Release(std::uint8_t key) { sink_->Key(key, platform::Press::Up); }
 
   static inline std::unique_ptr<XvfbServer> server_;
   static inline std::unique_ptr<platform::X11InputSink> sink_;
@@ -120,54 +120,29 @@ TEST_F(X11InputSinkTest, CodesOutsideTheTableSendNothing) {
 
 struct ButtonRow {
   const char* name;
-  std::uint32_t downFlags;
-  std::uint32_t upFlags;
-  const char* button;
+  MouseButton button;
+  const char* x11Button;
 };
 
 TEST_F(X11InputSinkTest, ButtonsArriveAtThePointerWithoutMovingIt) {
   const ButtonRow rows[] = {
-      {"left", platform::MOUSEEVENTF_LEFTDOWN, platform::MOUSEEVENTF_LEFTUP, "button 1"},
-      {"right", platform::MOUSEEVENTF_RIGHTDOWN, platform::MOUSEEVENTF_RIGHTUP, "button 3"},
+      {"left", MouseButton::Left, "button 1"},
+      {"right", MouseButton::Right, "button 3"},
   };
   const CursorPos at{137, 245};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     sink_->SetCursorPos(at.x, at.y);
-    // dx and dy unlike the position: neither a relative nor an absolute move may follow.
-    sink_->MouseEvent(row.downFlags, 50, 60, 0, 0);
-    sink_->MouseEvent(row.upFlags, 50, 60, 0, 0);
+    sink_->Button(row.button, platform::Press::Down);
+    sink_->Button(row.button, platform::Press::Up);
     const auto events = client_->Take(2);
-    ASSERT_THAT(Names(events), ElementsAre(std::string("press ") + row.button,
-                                           std::string("release ") + row.button));
+    ASSERT_THAT(Names(events), ElementsAre(std::string("press ") + row.x11Button,
+                                           std::string("release ") + row.x11Button));
     EXPECT_EQ(events[0].at, at);
     EXPECT_EQ(events[1].at, at);
     EXPECT_EQ(sink_->GetCursorPos(), at);
     EXPECT_EQ(client_->Pointer(), at);
   }
-}
-
-TEST_F(X11InputSinkTest, OneCallWithDownAndUpFlagsPressesThenReleases) {
-  sink_->SetCursorPos(400, 300);
-  sink_->MouseEvent(platform::MOUSEEVENTF_RIGHTDOWN | platform::MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0);
-  EXPECT_THAT(Names(client_->Take(2)), ElementsAre("press button 3", "release button 3"));
-}
-
-// MOUSEEVENTF_MOVE (0x0001), middle button (0x0020, 0x0040), wheel (0x0800) and
-// MOUSEEVENTF_ABSOLUTE (0x8000) are not among the flags the mapping sends.
-TEST_F(X11InputSinkTest, OtherMouseFlagsSendNothingAndMoveNothing) {
-  const CursorPos at{222, 333};
-  sink_->SetCursorPos(at.x, at.y);
-  sink_->MouseEvent(0x0001 | 0x8000, 10, 10, 0, 0);
-  sink_->MouseEvent(0x0020, 0, 0, 0, 0);
-  sink_->MouseEvent(0x0040, 0, 0, 0, 0);
-  sink_->MouseEvent(0x0800, 0, 0, 120, 0);
-  sink_->MouseEvent(0, 5, 5, 0, 0);
-  EXPECT_EQ(sink_->GetCursorPos(), at);
-  EXPECT_EQ(client_->Pointer(), at);
-  sink_->MouseEvent(platform::MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-  sink_->MouseEvent(platform::MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
-  EXPECT_THAT(Names(client_->Take(2)), ElementsAre("press button 1", "release button 1"));
 }
 
 struct MoveRow {

@@ -6,20 +6,19 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QSessionManager>
-#include <QWidget>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/InputBackendChoice.h"
 #include "app/TerminationSignals.h"
 #include "mapping/Injection.h"
+#include "platform/linux/DefaultLaunchers.h"
 #include "platform/linux/LinuxShellLauncher.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/uinput/UinputInputSink.h"
@@ -27,28 +26,12 @@
 #include "settings/ExecutablePath.h"
 #include "settings/SettingsLocation.h"
 #include "shell/MainWindow1.h"
+#include "shell/qt/ApplicationLook.h"
 #include "shell/qt/ErrorBox.h"
-#include "shell/qt/MainWindowLayout.h"
 #include "shell/qt/QtMainWindow.h"
 
 namespace wq::app {
 namespace {
-
-// The window font, "ＭＳ Ｐゴシック" 12 px. Where that face is missing (every Linux desktop) it
-// falls back to IPAPGothic, which is drawn to the same metrics.
-void SetWindowFont() {
-  QFont::insertSubstitution(QString::fromUtf8(shell::qt::kFontFamily), QString::fromUtf8(shell::qt::kFontFallback));
-  QFont font(QString::fromUtf8(shell::qt::kFontFamily));
-  font.setPixelSize(shell::qt::kFontPixelSize);
-  QApplication::setFont(font);
-}
-
-void Centre(QWidget& window) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-  }
-}
 
 // The input backend, chosen once and named on stderr. The uinput devices are made here and
 // live until the end; where they cannot be made the sink says why, and activation shows it.
@@ -99,7 +82,7 @@ struct Parts {
 
 int RunProgram(const HidControllerFactory& makeHidController) {
   QApplication::setQuitOnLastWindowClosed(false);
-  SetWindowFont();
+  shell::qt::SetApplicationFont();
 
   // A termination signal ends the program, whatever state it is in: the settings written
   // once if they can be (nobody is left to read an error), the link stopped, exit code 0.
@@ -140,6 +123,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
             *parts.launcher,
             settings::SettingsFilePath(),
             settings::ExecutablePath().stem().string(),
+            {std::string(platform::kDefaultWebBrowser), std::string(platform::kDefaultMailClient)},
         },
         *parts.view);
     parts.view->BindForm(*parts.MainForm1);
@@ -165,7 +149,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
 
   // A signal during a box of the creation has ended that box's loop already.
   if (!ending) {
-    Centre(*parts.view);
+    shell::qt::Centre(*parts.view);
     parts.view->show();
     QApplication::exec();
   }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/DefaultLaunchers.h"
 #include "settings/MakerSite.h"
 
 namespace wq::settings {
@@ -44,7 +43,7 @@ constexpr std::array<PresetRow, 6> kPresets{{
 
 }  // namespace
 
-AssignmentControls::AssignmentControls(DesignTime)
+AssignmentControls::AssignmentControls(DesignTime, const LauncherDefaults& launchers)
     : ComboBox0(MotionSensorItems()),
       ComboBox1(CrossKeyItems()),
       ComboBox2(AButtonItems()),
@@ -52,8 +51,8 @@ AssignmentControls::AssignmentControls(DesignTime)
       ComboBox4(PlusButtonItems()),
       ComboBox5(BButtonItems()),
       Edit1(std::string(MakerSiteBase())),
-      Edit2(std::string(platform::DefaultLaunchers().button1)),
-      Edit3(std::string(platform::DefaultLaunchers().button2)),
+      Edit2(launchers.button1),
+      Edit3(launchers.button2),
       RadioButton1("Mouse Style", true),
       RadioButton2("Keyboard Style", false) {
   platform::TRadioButton::Group({&RadioButton1, &RadioButton2});
@@ -61,7 +60,10 @@ AssignmentControls::AssignmentControls(DesignTime)
   RadioButton2.OnClick = [this] { RadioButton2Click(); };
 }
 
-AssignmentControls::AssignmentControls() : AssignmentControls(DesignTime{}) { RadioButton1Click(); }
+AssignmentControls::AssignmentControls(const LauncherDefaults& launchers)
+    : AssignmentControls(DesignTime{}, launchers) {
+  RadioButton1Click();
+}
 
 void AssignmentControls::RadioButton1Click() {
   for (const PresetRow& row : kPresets) {

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "platform/Controls.h"
 
 namespace wq::settings {
+
+// The launch texts that buttons 1 and 2 hold until the user changes them: the usual web
+// browser and mail client of the system, which the program knows.
+struct LauncherDefaults {
+  std::string button1;  // web browser
+  std::string button2;  // mail client
+};
 
 // The eleven controls of the main window that hold what each button of the Remote does.
 // They are the settings themselves; no other copy exists. The main window owns one object
@@ -15,12 +23,13 @@ class AssignmentControls {
   struct DesignTime {};
 
   // The controls as the form loads them: no combo box selected (ItemIndex -1), the
-  // launcher texts at their defaults, RadioButton1 checked, the two radio buttons grouped
-  // and their OnClick handlers set to RadioButton1Click and RadioButton2Click.
-  explicit AssignmentControls(DesignTime);
+  // launcher texts at their defaults (HOME: the maker's site; 1 and 2: `launchers`),
+  // RadioButton1 checked, the two radio buttons grouped and their OnClick handlers set to
+  // RadioButton1Click and RadioButton2Click.
+  AssignmentControls(DesignTime, const LauncherDefaults& launchers);
   // A new main window: the design-time controls, then the Mouse Style preset applied by
   // calling RadioButton1Click directly (Checked is not set, so no radio-button rule runs).
-  AssignmentControls();
+  explicit AssignmentControls(const LauncherDefaults& launchers);
 
   AssignmentControls(const AssignmentControls&) = delete;
   AssignmentControls& operator=(const AssignmentControls&) = delete;

@@ -14,7 +14,7 @@
 namespace wq::shell {
 
 TMainForm1::TMainForm1(MainFormServices services, MainView& view)
-    : services_(std::move(services)), view_(view) {}
+    : AssignmentControls(services.launchers), services_(std::move(services)), view_(view) {}
 
 TMainForm1::~TMainForm1() = default;
 

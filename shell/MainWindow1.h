@@ -29,6 +29,8 @@ struct MainFormServices {
   std::filesystem::path settingsFile;
   // The executable's file name without directory and extension, for the information page.
   std::string executableName;
+  // What buttons 1 and 2 open until the user changes them; nothing unless given.
+  settings::LauncherDefaults launchers{};
 };
 
 // The main window: the assignment controls (which are the settings), activation into the

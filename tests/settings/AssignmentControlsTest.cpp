@@ -6,6 +6,7 @@
 
 #include "settings/AssignmentControls.h"
 #include "settings/MakerSite.h"
+#include "tests/settings/DebianLaunchers.h"
 
 namespace wq::settings {
 namespace {
@@ -21,7 +22,7 @@ constexpr Indices kMouseStyle{0, 0, 0, 1, 1, 0};
 constexpr Indices kKeyboardStyle{0, 1, 1, 3, 3, 1};
 
 TEST(AssignmentControls, DesignTimeControls) {
-  const AssignmentControls c{AssignmentControls::DesignTime{}};
+  const AssignmentControls c{AssignmentControls::DesignTime{}, {"chromium", "evolution"}};
   EXPECT_EQ(ComboIndices(c), (Indices{-1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(c.ComboBox0.Items(), (std::vector<std::string>{"モーションセンサーOFF", "モーションセンサーON",
                                                            "モーションセンサーON (手ぶれ補正)"}));
@@ -34,8 +35,8 @@ TEST(AssignmentControls, DesignTimeControls) {
             (std::vector<std::string>{"マウス右クリック", "'↑'キー", "'→'キー", "'Tab'キー"}));
   EXPECT_EQ(c.ComboBox5.Items(), (std::vector<std::string>{"マウス右クリック", "'Esc'キー"}));
   EXPECT_EQ(c.Edit1.Text(), MakerSiteBase());
-  EXPECT_EQ(c.Edit2.Text(), "firefox");
-  EXPECT_EQ(c.Edit3.Text(), "thunderbird");
+  EXPECT_EQ(c.Edit2.Text(), "chromium") << "the program's defaults";
+  EXPECT_EQ(c.Edit3.Text(), "evolution");
   EXPECT_EQ(c.RadioButton1.Caption(), "Mouse Style");
   EXPECT_EQ(c.RadioButton2.Caption(), "Keyboard Style");
   EXPECT_TRUE(c.RadioButton1.Checked());
@@ -47,7 +48,7 @@ TEST(AssignmentControls, MakerSiteBaseIsTheBuildSetting) {
 }
 
 TEST(AssignmentControls, NewWindowStartsWithTheMouseStylePreset) {
-  const AssignmentControls c;
+  const AssignmentControls c{kDebianLaunchers};
   EXPECT_EQ(ComboIndices(c), kMouseStyle);
   EXPECT_TRUE(c.RadioButton1.Checked());
   EXPECT_FALSE(c.RadioButton2.Checked());
@@ -55,7 +56,7 @@ TEST(AssignmentControls, NewWindowStartsWithTheMouseStylePreset) {
 }
 
 TEST(AssignmentControls, PresetsSetOnlyTheComboBoxes) {
-  AssignmentControls c;
+  AssignmentControls c{kDebianLaunchers};
   c.Edit2.SetText("gedit");
   c.RadioButton2Click();
   EXPECT_EQ(ComboIndices(c), kKeyboardStyle);
@@ -67,14 +68,14 @@ TEST(AssignmentControls, PresetsSetOnlyTheComboBoxes) {
 }
 
 TEST(AssignmentControls, ClickOnTheChosenStyleChangesNothing) {
-  AssignmentControls c;
+  AssignmentControls c{kDebianLaunchers};
   c.ComboBox2.SetItemIndex(2);
   c.RadioButton1.Click();
   EXPECT_EQ(c.ComboBox2.ItemIndex(), 2);
 }
 
 TEST(AssignmentControls, ClicksOnTheOtherStyleApplyItsPreset) {
-  AssignmentControls c;
+  AssignmentControls c{kDebianLaunchers};
   c.ComboBox2.SetItemIndex(2);
   c.RadioButton2.Click();
   EXPECT_EQ(ComboIndices(c), kKeyboardStyle);
@@ -89,7 +90,7 @@ TEST(AssignmentControls, ClicksOnTheOtherStyleApplyItsPreset) {
 }
 
 TEST(AssignmentControls, PresetsShowInTheViewsOfTheComboBoxes) {
-  AssignmentControls c;
+  AssignmentControls c{kDebianLaunchers};
   int redraws = 0;
   const platform::ControlWatch first = c.ComboBox1.Watch([&] { ++redraws; });
   const platform::ControlWatch second = c.ComboBox0.Watch([&] { ++redraws; });

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "settings/AssignmentControls.h"
 #include "settings/MakerSite.h"
+#include "tests/settings/DebianLaunchers.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -35,7 +36,7 @@ Indices ComboIndices(const AssignmentControls& c) {
 class SettingsFile : public ::testing::Test {
  protected:
   std::unique_ptr<AssignmentControls> Start() {
-    auto controls = std::make_unique<AssignmentControls>();
+    auto controls = std::make_unique<AssignmentControls>(kDebianLaunchers);
     controls->LoadSettings(path_);
     return controls;
   }
@@ -207,7 +208,7 @@ TEST_F(SettingsFile, ReadOnlyFileFailsEveryCloseAndStaysUnchanged) {
 TEST_F(SettingsFile, UnwritableDirectoryFailsTheClose) {
   WriteBytes(dir_ / "not-a-dir", "x");
   const auto path = dir_ / "not-a-dir" / "WiiQuibo_MK.ini";
-  AssignmentControls controls;
+  AssignmentControls controls{kDebianLaunchers};
   controls.LoadSettings(path);
   EXPECT_EQ(ComboIndices(controls), kMouseStyle);
   try {
@@ -221,11 +222,11 @@ TEST_F(SettingsFile, UnwritableDirectoryFailsTheClose) {
 
 TEST_F(SettingsFile, FirstSaveCreatesTheConfigurationFolder) {
   const auto path = dir_ / "config" / "WiiQuibo" / "WiiQuibo_MK.ini";
-  AssignmentControls controls;
+  AssignmentControls controls{kDebianLaunchers};
   controls.LoadSettings(path);
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
   controls.SaveSettings(path);
-  AssignmentControls again;
+  AssignmentControls again{kDebianLaunchers};
   again.RadioButton2Click();
   again.LoadSettings(path);
   EXPECT_EQ(ComboIndices(again), kMouseStyle);

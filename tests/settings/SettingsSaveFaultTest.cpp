@@ -22,6 +22,7 @@
 
 #include "platform/IniFile.h"
 #include "settings/AssignmentControls.h"
+#include "tests/settings/DebianLaunchers.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -188,7 +189,7 @@ TEST_F(SettingsSaveOnASmallDisk, AFullDiskFailsTheSaveWithTheFileUntouchedAndASa
     if (!program.Locked()) {
       return "the program's folder is still writable";
     }
-    AssignmentControls controls;
+    AssignmentControls controls{kDebianLaunchers};
     controls.LoadSettings(program.file);
     // Longer by some 6,000 bytes: the file needs more blocks than the disk has left.
     controls.Edit1.SetText("https://example.org/" + std::string(2000, 'a'));
@@ -207,7 +208,7 @@ TEST_F(SettingsSaveOnASmallDisk, AFullDiskFailsTheSaveWithTheFileUntouchedAndASa
     }
 
     // A choice changed, the texts as long as before: no more room needed.
-    AssignmentControls shorter;
+    AssignmentControls shorter{kDebianLaunchers};
     shorter.LoadSettings(program.file);
     shorter.RadioButton2.Click();
     if (const std::string again = Save(shorter, program.file); !again.empty()) {
@@ -222,7 +223,7 @@ TEST_F(SettingsSaveOnASmallDisk, AFullDiskFailsTheSaveWithTheFileUntouchedAndASa
     if (const std::string withRoom = Save(controls, program.file); !withRoom.empty()) {
       return "the save failed with room on the disk: " + withRoom;
     }
-    AssignmentControls reread;
+    AssignmentControls reread{kDebianLaunchers};
     reread.LoadSettings(program.file);
     if (reread.Edit3.Text() != controls.Edit3.Text() ||
         ReadBytes(program.file).find("Foreign=kept\r\n") == std::string::npos) {
@@ -241,7 +242,7 @@ TEST_F(SettingsSaveOnASmallDisk, AWriteThatFailsPartWayPutsTheEarlierBytesBack) 
     if (!program.Locked()) {
       return "the program's folder is still writable";
     }
-    AssignmentControls controls;
+    AssignmentControls controls{kDebianLaunchers};
     controls.LoadSettings(program.file);
     controls.Edit1.SetText("https://example.org/" + std::string(500, 'a'));
     const rlimit limit{UsersFile().size(), UsersFile().size()};
@@ -280,7 +281,7 @@ class LeftoverTemporaries : public ::testing::Test {
       ::setrlimit(RLIMIT_CORE, &noCore);
       ::signal(SIGXFSZ, SIG_DFL);
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      AssignmentControls controls;
+      AssignmentControls controls{kDebianLaunchers};
       Save(controls, file_);
       ::_exit(0);
     }
@@ -321,7 +322,7 @@ TEST_F(LeftoverTemporaries, TheNextSaveRemovesThoseOfProcessesThatAreGoneAndNoth
   }
   fs::create_directory(dir_ / Temporary(never, "2.0.tmp"));  // a directory is never removed
 
-  AssignmentControls controls;
+  AssignmentControls controls{kDebianLaunchers};
   ASSERT_EQ(Save(controls, file_), "");
 
   std::vector<std::string> expected = kept;

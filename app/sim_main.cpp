@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app/Program.h"
 #include "app/SimArguments.h"
@@ -15,8 +14,10 @@
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
+  // Takes Qt's own options out of the command line; the rest is the program's.
+  QApplication application(argc, argv);
   std::string error;
-  const auto arguments = wq::app::ParseSimArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto arguments = wq::app::ParseSimArguments(QCoreApplication::arguments(), error);
   if (!arguments) {
     std::cerr << "WiiQuibo_MK-sim: " << error << "\nusage: WiiQuibo_MK-sim [--replay FILE] [--log FILE]\n";
     return 2;
@@ -35,7 +36,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  QApplication application(argc, argv);
   auto remote = std::make_shared<wq::app::LoggingRemote>(log);
   return wq::app::RunProgram([&](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
     return std::make_unique<wq::app::SimBackend>(ui, remote, std::move(script));  // made once

@@ -1,11 +1,12 @@
-// The simulated program's command line: its own two options, and Qt's with their values
-// passed through to Qt.
+// The simulated program's command line: its own two options, read once the QApplication has
+// taken Qt's out of it.
 #include "app/SimArguments.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,27 +14,32 @@
 namespace wq::app {
 namespace {
 
-using Arguments = std::vector<std::string>;
 using std::nullopt;
 using Path = std::optional<std::filesystem::path>;
 
+// The command line as QCoreApplication::arguments() gives it: the program first.
+QStringList Line(std::initializer_list<const char*> arguments) {
+  QStringList line{"WiiQuibo_MK-sim"};
+  for (const char* argument : arguments) {
+    line << QString::fromUtf8(argument);
+  }
+  return line;
+}
+
 struct AcceptedCase {
   const char* name;
-  Arguments arguments;
+  QStringList arguments;
   Path replay;
   Path log;
 };
 
-TEST(SimArguments, QtsOptionsTakeTheirValuesAndTheProgramsOwnAreRead) {
+TEST(SimArguments, TheProgramsOwnOptionsAreRead) {
   const AcceptedCase cases[] = {
-      {"none", {}, nullopt, nullopt},
-      {"replay and log", {"--log", "out.log", "--replay", "demo.replay"}, "demo.replay", "out.log"},
-      {"display", {"-display", ":1"}, nullopt, nullopt},
-      {"platform before replay", {"-platform", "offscreen", "--replay", "demo.replay"}, "demo.replay", nullopt},
-      {"replay between Qt's", {"-display", ":1", "--replay", "r", "-platform", "xcb"}, "r", nullopt},
-      {"a value like an option", {"-qwindowtitle", "--replay", "--log", "l"}, nullopt, "l"},
-      {"flags", {"-reverse", "-sync", "--log", "l", "-nograb"}, nullopt, "l"},
-      {"style and geometry", {"-style", "Fusion", "-qwindowgeometry", "435x641+0+0"}, nullopt, nullopt},
+      {"none", Line({}), nullopt, nullopt},
+      {"replay and log", Line({"--log", "out.log", "--replay", "demo.replay"}), "demo.replay", "out.log"},
+      {"one dash, as Qt's", Line({"-replay", "demo.replay"}), "demo.replay", nullopt},
+      {"value after =", Line({"--log=out.log"}), nullopt, "out.log"},
+      {"a value like an option", Line({"--replay", "--log"}), "--log", nullopt},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,19 +57,20 @@ TEST(SimArguments, QtsOptionsTakeTheirValuesAndTheProgramsOwnAreRead) {
 
 struct RefusedCase {
   const char* name;
-  Arguments arguments;
+  QStringList arguments;
   std::string error;
 };
 
 TEST(SimArguments, AnythingElseIsRefusedNamingWhat) {
   const RefusedCase cases[] = {
-      {"replay twice", {"--replay", "a", "--replay", "b"}, "--replay given twice"},
-      {"log twice", {"--log", "a", "-display", ":1", "--log", "b"}, "--log given twice"},
-      {"replay without its file", {"-display", ":1", "--replay"}, "--replay needs a file"},
-      {"Qt's option without its value", {"--log", "l", "-display"}, "unknown argument: -display"},
-      {"a value without its option", {":1"}, "unknown argument: :1"},
-      {"a word after the options", {"--log", "out.log", "demo"}, "unknown argument: demo"},
-      {"an option of another program", {"--verbose"}, "unknown argument: --verbose"},
+      {"replay twice", Line({"--replay", "a", "--replay", "b"}), "--replay given twice"},
+      {"log twice", Line({"--log", "a", "-log", "b"}), "--log given twice"},
+      {"replay without its file", Line({"--log", "l", "--replay"}), "--replay needs a file"},
+      {"log with an empty file", Line({"--log="}), "--log needs a file"},
+      {"an option Qt left", Line({"--log", "l", "-display"}), "unknown argument: -display"},
+      {"a value without its option", Line({":1"}), "unknown argument: :1"},
+      {"a word after the options", Line({"--log", "out.log", "demo"}), "unknown argument: demo"},
+      {"an option of another program", Line({"--verbose"}), "unknown argument: --verbose"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +78,28 @@ TEST(SimArguments, AnythingElseIsRefusedNamingWhat) {
     EXPECT_EQ(ParseSimArguments(c.arguments, error), nullopt);
     EXPECT_EQ(error, c.error);
   }
+}
+
+// Qt's options with their values, even a value that looks like one of the program's, are
+// Qt's; the program reads what is left.
+TEST(SimArguments, QtsOwnOptionsAreLeftToQt) {
+  std::vector<std::string> words{"WiiQuibo_MK-sim", "-platform", "offscreen", "-reverse",
+                                 "--replay", "demo.replay", "-style", "Fusion", "-qwindowtitle",
+                                 "--log", "-qwindowgeometry", "435x641+0+0", "--log", "out.log"};
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(words.size());
+  const QApplication application(argc, argv.data());
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft) << "Qt read -reverse";
+
+  std::string error;
+  const std::optional<SimArguments> parsed = ParseSimArguments(QCoreApplication::arguments(), error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->replay, Path("demo.replay"));
+  EXPECT_EQ(parsed->log, Path("out.log"));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "bench/program/Processes.h"
 #include "tests/support/TempDir.h"
 #include "mapping/Injection.h"
-#include "platform/ForwardingHidDevice.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/SimHidController.h"
 #include "platform/sim/SimRemote.h"
@@ -70,62 +69,6 @@ struct Stamps {
   static Clock::time_point Read(const std::atomic<Clock::rep>& stamp) {
     return Clock::time_point(Clock::duration(stamp.load(std::memory_order_acquire)));
   }
-};
-
-// The simulated Remote's read handle, noting when the reader thread's wait ends with a report.
-class TimedReader final : public platform::HidReader {
- public:
-  TimedReader(std::unique_ptr<platform::HidReader> reader, Stamps& stamps)
-      : reader_(std::move(reader)), stamps_(stamps) {}
-  bool StartRead(std::span<std::uint8_t> buffer) override { return reader_->StartRead(buffer); }
-  bool WaitForRead(std::chrono::milliseconds slice) override {
-    const bool completed = reader_->WaitForRead(slice);
-    if (completed) {
-      Stamps::Note(stamps_.readerAwake);
-    }
-    return completed;
-  }
-  std::size_t ReadResult() override { return reader_->ReadResult(); }
-  void CancelRead() override { reader_->CancelRead(); }
-  void Wake() override { reader_->Wake(); }
-
- private:
-  const std::unique_ptr<platform::HidReader> reader_;
-  Stamps& stamps_;
-};
-
-class TimedDevice final : public platform::ForwardingHidDevice {
- public:
-  TimedDevice(std::unique_ptr<platform::HidDevice> device, Stamps& stamps)
-      : ForwardingHidDevice(std::move(device)), stamps_(stamps) {}
-  std::unique_ptr<platform::HidReader> OpenReader() override {
-    return std::make_unique<TimedReader>(Wrapped().OpenReader(), stamps_);
-  }
-
- private:
-  Stamps& stamps_;
-};
-
-// The simulated devices as the link sees them, with the Remote's reads timed.
-class TimedController final : public platform::HidController {
- public:
-  TimedController(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote, Stamps& stamps)
-      : controller_(ui, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{std::move(remote)}),
-        stamps_(stamps) {}
-  void SetOnDeviceChange(std::function<void()> handler) override {
-    controller_.SetOnDeviceChange(std::move(handler));
-  }
-  void Enumerate(const std::function<bool(const platform::HidDeviceInfo&, int)>& handler) override {
-    controller_.Enumerate(handler);
-  }
-  std::unique_ptr<platform::HidDevice> CheckOutByIndex(int index) override {
-    std::unique_ptr<platform::HidDevice> device = controller_.CheckOutByIndex(index);
-    return device ? std::make_unique<TimedDevice>(std::move(device), stamps_) : nullptr;
-  }
-
- private:
-  platform::sim::SimHidController controller_;
-  Stamps& stamps_;
 };
 
 // The main window's logic as the program has it, noting when the link's hand-off reaches the
@@ -283,10 +226,14 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
   OffscreenView view;
   auto remote = std::make_shared<platform::sim::SimRemote>();
   Stamps stamps;
+  remote->SetNotices({.readerOpened = nullptr, .reportRead = [&stamps] { Stamps::Note(stamps.readerAwake); }});
   TimedMainForm form(
       shell::MainFormServices{
           ui,
-          [&ui, &stamps, remote] { return std::make_unique<TimedController>(ui, remote, stamps); },
+          [&ui, remote] {
+            return std::make_unique<platform::sim::SimHidController>(
+                ui, std::vector<std::shared_ptr<platform::sim::SimHidDevice>>{remote});
+          },
           input,
           launcher,
           folder.Path() / "WiiQuibo_MK.ini",

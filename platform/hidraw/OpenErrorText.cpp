@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace wq::platform {
+#include "packaging/InstallPaths.h"
 
-std::string_view InstalledUdevRulePath() { return WQ_UDEV_RULE_PATH; }
+namespace wq::platform {
 
 std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   char ids[40];
@@ -17,7 +17,7 @@ std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   std::string text = device.Path + " (" + ids + ") を読み取り用に開けません: " + cause;
   if (error == EACCES || error == EPERM) {
     text += "\nアクセスを許可するには、プログラムに付属の udev ルールが ";
-    text += InstalledUdevRulePath();
+    text += install::kUdevRulePath;
     text +=
         " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
         " Wiiリモコンを接続し直してください。\n"

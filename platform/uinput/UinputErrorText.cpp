@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/hidraw/OpenErrorText.h"
+#include "packaging/InstallPaths.h"
 
 namespace wq::platform::uinput {
 
@@ -15,7 +15,7 @@ std::string UinputErrorText(const std::string& node, const std::string& failure,
         "sudo modprobe uinput";
   }
   text += "\nアクセスを許可するには、プログラムに付属の udev ルールが ";
-  text += platform::InstalledUdevRulePath();
+  text += install::kUdevRulePath;
   text +=
       " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
       " ログインし直してください。\n"

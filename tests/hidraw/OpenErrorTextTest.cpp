@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "packaging/InstallPaths.h"
+
 namespace wq::platform {
 namespace {
 
@@ -17,7 +19,7 @@ std::string RuleInstalledByThisBuild() {
 }
 
 TEST(ReaderOpenErrorText, NamesTheNodeTheCauseTheInstalledRuleAndTheReload) {
-  EXPECT_EQ(InstalledUdevRulePath(), RuleInstalledByThisBuild());
+  EXPECT_EQ(install::kUdevRulePath, RuleInstalledByThisBuild());
   const std::string granting =
       "\nアクセスを許可するには、プログラムに付属の udev ルールが " + RuleInstalledByThisBuild() +
       " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"

@@ -151,7 +151,7 @@ printf 'icon in the theme: %s\n' "${found[@]:-none}"
 for page in WiiQuibo_MK WiiQuibo_MK-sim; do
   gzip -t "/usr/share/man/man1/$page.1.gz" || fail "no manual page for $page"
 done
-cmp "$source_dir/platform/hidraw/70-wiiquibo.rules" /usr/lib/udev/rules.d/70-wiiquibo.rules ||
+cmp "$source_dir/packaging/70-wiiquibo.rules" /usr/lib/udev/rules.d/70-wiiquibo.rules ||
   fail "the udev rule is not in /usr/lib/udev/rules.d"
 # The Wayland path: the rule opens /dev/uinput to the user at the seat, the module is loaded
 # at boot, and the manual says how input is sent and how to choose.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/hidraw/OpenErrorText.h"
+#include "packaging/InstallPaths.h"
 
 namespace wq::platform::uinput {
 namespace {
@@ -38,7 +38,7 @@ TEST(UinputErrorText, EachCauseGetsTheHintThatFixesIt) {
     } else {
       EXPECT_THAT(text, Not(HasSubstr("modprobe")));
     }
-    EXPECT_THAT(text, HasSubstr(std::string(InstalledUdevRulePath())));
+    EXPECT_THAT(text, HasSubstr(std::string(install::kUdevRulePath)));
     EXPECT_THAT(text, HasSubstr("sudo udevadm control --reload-rules && sudo udevadm trigger"));
   }
 }

@@ -14,7 +14,7 @@
 
 #include "mapping/Injection.h"
 #include "mapping/InputNames.h"
-#include "platform/hidraw/OpenErrorText.h"
+#include "packaging/InstallPaths.h"
 #include "platform/uinput/EventCodes.h"
 #include "platform/uinput/VirtualDevice.h"
 #include "tests/uinput/RecordingUinputPort.h"
@@ -214,7 +214,7 @@ TEST(UinputFailure, AFailedStepGivesTheMessageAndLeavesNothingOpen) {
     const std::string message = sink->Unavailable();
     EXPECT_THAT(message, HasSubstr("/dev/uinput"));
     EXPECT_THAT(message, HasSubstr(std::string(c.call) + ": " + std::strerror(c.error)));
-    EXPECT_THAT(message, HasSubstr(std::string(InstalledUdevRulePath())));
+    EXPECT_THAT(message, HasSubstr(std::string(install::kUdevRulePath)));
     EXPECT_THAT(message, HasSubstr(c.hint));
     EXPECT_THAT(message, HasSubstr("使えません"));
 

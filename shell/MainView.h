@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ShellLauncher.h"
-
 namespace wq::shell {
 
 // Raised by the view when the notification-area icon cannot be added or removed.
@@ -34,8 +32,6 @@ class MainView {
   virtual std::optional<std::string> PickFile(const std::string& fileName) = 0;
   // Shows the link window without making it modal.
   virtual void ShowWiiForm() = 0;
-  // The native handle of the main window, for launches.
-  virtual platform::WindowHandle Handle() const = 0;
   // MessageBeep(MB_OK), and a message box captioned with the application title.
   virtual void MessageBeep() = 0;
   virtual void ShowMessage(const std::string& text) = 0;

@@ -46,7 +46,6 @@ class OffscreenView final : public shell::MainView {
   void SetTrayIconVisible(bool) override {}
   std::optional<std::string> PickFile(const std::string&) override { return std::nullopt; }
   void ShowWiiForm() override {}
-  platform::WindowHandle Handle() const override { return 0; }
   void MessageBeep() override {}
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "message: %s\n", text.c_str()); }
   void EndProgram() override {}

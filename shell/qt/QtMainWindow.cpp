@@ -231,8 +231,6 @@ void QtMainWindow::ShowWiiForm() {
   }
 }
 
-platform::WindowHandle QtMainWindow::Handle() const { return static_cast<platform::WindowHandle>(winId()); }
-
 void QtMainWindow::MessageBeep() { QApplication::beep(); }
 
 void QtMainWindow::ShowMessage(const std::string& text) { ShowMessageBox(isVisible() ? this : nullptr, text); }

@@ -42,12 +42,10 @@ class QtMainWindow final : public QWidget, public MainView {
   void SetTrayIconVisible(bool visible) override;
   std::optional<std::string> PickFile(const std::string& fileName) override;
   void ShowWiiForm() override;
-  platform::WindowHandle Handle() const override;
   void MessageBeep() override;
   void ShowMessage(const std::string& text) override;
   void EndProgram() override;
 
-  QSystemTrayIcon& TrayIcon1() const { return *TrayIcon1_; }
   QMenu& PopupMenu1() const { return *PopupMenu1_; }
   // The link window, once the form has one and it was asked for.
   WiiFormWindow* WiiForm() const { return wiiForm_.get(); }

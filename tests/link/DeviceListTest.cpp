@@ -9,6 +9,9 @@
 namespace wq::link::test {
 namespace {
 
+// The message a user without a registered Remote reads.
+constexpr const char* kRemoteMissing = "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。";
+
 struct LookupCase {
   const char* name;
   std::vector<std::string> devices;  // by name, in enumeration order
@@ -51,7 +54,7 @@ TEST_P(RemoteLookup, ListsEveryDeviceAndSelectsTheRemoteAsLbSelectStringDoes) {
   form->Button1Click();
   if (c.selected < 0) {
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(messages, std::vector<std::string>{std::string(TWiiForm1::kRemoteMissingMessage)});
+    EXPECT_EQ(messages, std::vector<std::string>{kRemoteMissing});
     EXPECT_FALSE(form->Running());
     EXPECT_EQ(form->ReaderThread(), nullptr);
     EXPECT_FALSE(form->Timer1->Enabled());
@@ -131,7 +134,7 @@ TEST_F(LinkTest, StartBeforeTheFirstDeviceChangeFindsNoRemote) {
   Create({mouse, remote}, /*runLoop=*/false);
   EXPECT_FALSE(form->HasDeviceList());
   form->Button1Click();
-  EXPECT_EQ(messages, std::vector<std::string>{std::string(TWiiForm1::kRemoteMissingMessage)});
+  EXPECT_EQ(messages, std::vector<std::string>{kRemoteMissing});
   EXPECT_FALSE(form->Running());
 
   ui.RunPending();  // the event loop delivers the first device change
@@ -181,7 +184,7 @@ TEST_F(LinkTest, DeviceThatCannotBeCheckedOutKeepsItsItemAndCountsAsMissing) {
   form->Button1Click();
   EXPECT_FALSE(form->Running());
   EXPECT_EQ(beeps, 1);
-  EXPECT_EQ(messages, std::vector<std::string>{std::string(TWiiForm1::kRemoteMissingMessage)});
+  EXPECT_EQ(messages, std::vector<std::string>{kRemoteMissing});
   EXPECT_EQ(closes, 0);
 }
 

@@ -160,7 +160,7 @@ TEST_P(FailedStart, SaysWhyAndChangesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Activation, FailedStart,
-    testing::Values(FailedStartCase{"RemoteMissing", false, nullptr, std::string(link::TWiiForm1::kRemoteMissingMessage)},
+    testing::Values(FailedStartCase{"RemoteMissing", false, nullptr, "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。"},
                     FailedStartCase{"RemoteUnreadable", true, "Permission denied",
                                     "cannot open /dev/hidraw1 for reading: Permission denied"}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -312,7 +312,7 @@ TEST_F(MotionSteering, ARemoteTiltedFromTheStartSteersByItsCalibration) {
 
 TEST_F(MainFormTest, InformationPageEndsInTheExecutableName) {
   form->A1Click();
-  EXPECT_EQ(sink.events, Texts{"launch 42 OPEN [" + std::string(settings::MakerSiteBase()) +
+  EXPECT_EQ(sink.events, Texts{"launch 0 OPEN [" + std::string(settings::MakerSiteBase()) +
                                "/info.php?pf=w&sn=WiiQuibo_MK] [] [] 5"});
 }
 

@@ -26,7 +26,6 @@ class RecordingView : public MainView {
     return pickResult;
   }
   void ShowWiiForm() override { calls.push_back("show WiiForm1"); }
-  platform::WindowHandle Handle() const override { return 42; }
   void MessageBeep() override { calls.push_back("beep"); }
   void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
   void EndProgram() override { calls.push_back("end"); }

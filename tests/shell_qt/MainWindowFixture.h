@@ -86,8 +86,6 @@ class MainWindowTest : public testing::Test {
     if (form->WiiForm1() != nullptr) {
       form->WiiForm1()->Button2Click();  // no reader left for the link window's end
     }
-    form.reset();
-    view.reset();
   }
 
   template <typename Widget>

@@ -427,8 +427,7 @@ TEST_F(MainWindowWidgetTest, TrayMenuItemsInOrderEachByItsAccessKey) {
   };
   // インフォメーション: the information page.
   pick('i');
-  EXPECT_EQ(sink.events, Texts{"launch " + std::to_string(view->Handle()) + " OPEN [" + form->InformationAddress() +
-                               "] [] [] 5"});
+  EXPECT_EQ(sink.events, Texts{"launch 0 OPEN [" + form->InformationAddress() + "] [] [] 5"});
   EXPECT_TRUE(view->isVisible());
   // 設定: the window back.
   view->hide();
@@ -468,7 +467,7 @@ TEST_F(MainWindowWidgetTest, PlainMessagesHaveNoIcon) {
          controller->Unplug(remote);
          ui.RunPending();  // the device change
        },
-       std::string(link::TWiiForm1::kRemoteMissingMessage)},
+       "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,11 +5,6 @@
 #include "shell/qt/MainWindowLayout.h"
 
 namespace wq::shell::qt {
-namespace {
-
-QRect RectOf(const Place& place) { return {place.left, place.top, place.width, place.height}; }
-
-}  // namespace
 
 Backdrop::Backdrop(QWidget* parent) : QWidget(parent) {
   setObjectName("Backdrop");
@@ -21,9 +16,9 @@ void Backdrop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   for (const ShapeRow& shape : kShapes) {
-    painter.setBrush(QColor(shape.red, shape.green, shape.blue));
+    painter.setBrush(shape.fill);
     painter.setPen(shape.outline ? QPen(Qt::black, 1) : QPen(Qt::NoPen));
-    const QRectF rect = RectOf(shape.place);
+    const QRectF rect = shape.place;
     if (shape.rounded) {
       painter.drawRoundedRect(rect, 8, 8);
     } else {
@@ -43,7 +38,7 @@ void Callouts::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::black);
   for (const CalloutRow& callout : kCallouts) {
-    painter.drawRect(RectOf(callout.place));
+    painter.drawRect(callout.place);
   }
 }
 

@@ -9,7 +9,7 @@ constexpr const char* kEdit3Hint = "2ボタン割り当て(ランチャー)";
 
 }  // namespace
 
-const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows{{
+constexpr std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows{{
     {"ComboBox0", &TMainForm1::ComboBox0, {248, 24, 145, 20}, "モーションセンサー設定"},
     {"ComboBox1", &TMainForm1::ComboBox1, {248, 60, 130, 20}, "十字キー割り当て"},
     {"ComboBox2", &TMainForm1::ComboBox2, {8, 104, 110, 20}, "Aボタン割り当て"},
@@ -23,28 +23,26 @@ const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows{{
     {"RadioButton2", &TMainForm1::RadioButton2, {272, 456, 140, 17}, "自動割り当て(キーボード優先)"},
 }};
 
-const ButtonRow kButton1{"Button1", {264, 556, 150, 24}, "■ 作動 (タスクトレイへ) ■", "Wiiリモコンの作動"};
-const ButtonRow kButton2{"Button2", {4, 612, 75, 25}, "WiiForm", ""};
-const std::array<ButtonRow, 3> kSpeedButtons{{
+constexpr std::array<ButtonRow, 3> kSpeedButtons{{
     {"SpeedButton1", {408, 178, 20, 20}, "", kEdit1Hint},
     {"SpeedButton2", {408, 226, 20, 20}, "", kEdit2Hint},
     {"SpeedButton3", {408, 252, 20, 20}, "", kEdit3Hint},
 }};
 
-const std::array<LabelRow, 2> kLabels{{
+constexpr std::array<LabelRow, 2> kLabels{{
     {"Label1", {72, 32, 45, 12}, "電源オフ", true},
     {"Label2", {289, 404, 96, 12}, "かんたんコンフィグ", false},
 }};
 
-const std::array<ShapeRow, 4> kShapes{{
-    {"Shape13", {0, 0, kMainClientWidth, kMainClientHeight}, 192, 192, 192, false, true},  // silver
-    {"Shape12", {84, 8, 240, 626}, 225, 225, 225, false, true},
-    {"Shape11", {132, 16, 100, 610}, 255, 255, 255, false, true},
-    {"Shape14", {264, 420, 150, 65}, 128, 128, 128, true, false},
+constexpr std::array<ShapeRow, 4> kShapes{{
+    {"Shape13", {0, 0, kMainClientWidth, kMainClientHeight}, {192, 192, 192}, false, true},  // silver
+    {"Shape12", {84, 8, 240, 626}, {225, 225, 225}, false, true},
+    {"Shape11", {132, 16, 100, 610}, {255, 255, 255}, false, true},
+    {"Shape14", {264, 420, 150, 65}, {128, 128, 128}, true, false},
 }};
 
 // The picture sits at (144, 20); each bar ends at the edge of its button there.
-const std::array<CalloutRow, 10> kCallouts{{
+constexpr std::array<CalloutRow, 10> kCallouts{{
     {"Shape5", {117, 37, 59, 2}},   // Label1 - power button (182, 38)
     {"Shape6", {195, 69, 53, 2}},   // cross key (182, 70) - ComboBox1
     {"Shape7", {118, 113, 56, 2}},  // ComboBox2 - A button (182, 114)
@@ -57,7 +55,7 @@ const std::array<CalloutRow, 10> kCallouts{{
     {"Shape8", {118, 393, 53, 2}},  // ComboBox5 - B trigger (182, 394)
 }};
 
-const std::array<MenuRow, 5> kPopupMenu1{{
+constexpr std::array<MenuRow, 5> kPopupMenu1{{
     {"S1", "設定(&S)...", &TMainForm1::S1Click},
     {"N1", nullptr, nullptr},
     {"A1", "インフォメーション(&I)...", &TMainForm1::A1Click},

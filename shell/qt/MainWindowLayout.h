@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <array>
 #include <cstddef>
 #include <variant>
@@ -10,13 +12,6 @@
 // The main window's places, texts and hints as data. Places are left, top, width, height in
 // pixels of the client area.
 namespace wq::shell::qt {
-
-struct Place {
-  int left;
-  int top;
-  int width;
-  int height;
-};
 
 inline constexpr int kMainClientWidth = 435;
 inline constexpr int kMainClientHeight = 641;
@@ -31,7 +26,7 @@ struct AssignmentRow {
   std::variant<platform::TComboBox TMainForm1::*, platform::TEdit TMainForm1::*,
                platform::TRadioButton TMainForm1::*>
       control;
-  Place place;
+  QRect place;
   const char* hint;
 };
 
@@ -42,29 +37,30 @@ extern const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows;
 // edit each fills.
 struct ButtonRow {
   const char* name;
-  Place place;
+  QRect place;
   const char* caption;
   const char* hint;
 };
-extern const ButtonRow kButton1;
-extern const ButtonRow kButton2;
+inline constexpr ButtonRow kButton1{"Button1", {264, 556, 150, 24}, "■ 作動 (タスクトレイへ) ■",
+                                     "Wiiリモコンの作動"};
+inline constexpr ButtonRow kButton2{"Button2", {4, 612, 75, 25}, "WiiForm", ""};
 extern const std::array<ButtonRow, 3> kSpeedButtons;
 
 struct LabelRow {
   const char* name;
-  Place place;
+  QRect place;
   const char* text;
   bool rightAligned;
 };
 extern const std::array<LabelRow, 2> kLabels;
-inline constexpr Place kImage1{144, 20, 76, 600};
+inline constexpr QRect kImage1{144, 20, 76, 600};
 
 // The decoration: rounded rectangles behind everything, the callout bars over the picture.
 struct ShapeRow {
   const char* name;
-  Place place;
-  int red, green, blue;  // fill
-  bool outline;          // a black outline
+  QRect place;
+  QColor fill;
+  bool outline;  // a black outline
   bool rounded;
 };
 extern const std::array<ShapeRow, 4> kShapes;
@@ -72,7 +68,7 @@ extern const std::array<ShapeRow, 4> kShapes;
 // Callouts: two-pixel black bars from a control to the button it assigns in the picture.
 struct CalloutRow {
   const char* name;
-  Place place;
+  QRect place;
 };
 extern const std::array<CalloutRow, 10> kCallouts;
 

@@ -33,9 +33,9 @@ namespace {
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
-void PlaceWidget(QWidget& widget, const char* name, const Place& place) {
+void PlaceWidget(QWidget& widget, const char* name, const QRect& place) {
   widget.setObjectName(Text(name));
-  widget.setGeometry(place.left, place.top, place.width, place.height);
+  widget.setGeometry(place);
 }
 
 template <typename... Handlers>

@@ -21,16 +21,16 @@ namespace {
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
 template <typename Widget>
-Widget* Placed(Widget* widget, const char* name, const Place& place) {
+Widget* Placed(Widget* widget, const char* name, const QRect& place) {
   widget->setObjectName(Text(name));
-  widget->setGeometry(place.left, place.top, place.width, place.height);
+  widget->setGeometry(place);
   return widget;
 }
 
 struct LabelPlace {
   const char* name;
   const char* text;
-  Place place;
+  QRect place;
 };
 
 // The grid right of the list: columns "Input" and "Output", rows "Size", "Count", "Speed",
@@ -50,7 +50,7 @@ constexpr std::array<LabelPlace, 9> kWiiFormLabels{{
 struct ReadOnlyEdit {
   const char* name;
   platform::TEdit link::TWiiForm1::*member;
-  Place place;
+  QRect place;
 };
 
 constexpr std::array<ReadOnlyEdit, 6> kReadOnlyEdits{{

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,6 +142,33 @@ TEST_F(MainWindowWidgetTest, FolderButtonsAndLabelsStandWhereTheyBelong) {
   }
 }
 
+// The pictures are drawn at whatever size a desktop asks for, from a tray's 16 pixels to a
+// launcher's 256; the folder glyph has a grey variant of its own for a disabled button.
+TEST_F(MainWindowWidgetTest, IconsAreDrawnAtEverySizeAskedFor) {
+  const auto opaque = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        count += image.pixelColor(x, y).alpha() == 255 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  const QIcon window = view->windowIcon();
+  const QIcon folder = Find<QToolButton>("SpeedButton1").icon();
+  for (const int size : {16, 20, 37, 256}) {
+    SCOPED_TRACE(size);
+    const QImage app = window.pixmap(QSize(size, size), 1.0).toImage();
+    ASSERT_EQ(app.size(), QSize(size, size));
+    EXPECT_GT(opaque(app), size * size / 4) << "the program's icon";
+    const QImage normal = folder.pixmap(QSize(size, size), 1.0, QIcon::Normal).toImage();
+    const QImage disabled = folder.pixmap(QSize(size, size), 1.0, QIcon::Disabled).toImage();
+    ASSERT_EQ(normal.size(), QSize(size, size));
+    EXPECT_GT(opaque(normal), size * size / 8) << "the folder";
+    EXPECT_NE(normal, disabled) << "the disabled folder is drawn in its own grey";
+  }
+}
+
 TEST_F(MainWindowWidgetTest, ComboBoxesOnlyPickTheirItems) {
   QComboBox& motion = Find<QComboBox>("ComboBox0");
   EXPECT_FALSE(motion.isEditable());
@@ -163,7 +191,7 @@ TEST_F(MainWindowWidgetTest, CalloutsAreDrawnOverThePicture) {
   const QImage window = view->grab().toImage();
   ASSERT_EQ(window.size(), view->size());
   for (const CalloutRow& callout : kCallouts) {
-    const QRect bar(callout.place.left, callout.place.top, callout.place.width, callout.place.height);
+    const QRect& bar = callout.place;
     int shown = 0;
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
       for (int x = bar.left(); x <= bar.right(); ++x) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/hidraw/HidrawDevice.h"
 #include "platform/hidraw/HidrawDeviceList.h"
@@ -61,6 +62,12 @@ HidrawController::HidrawController(UiThread& ui, HidrawControllerOptions options
   // The first notice comes whatever else happens, so the list is built at start.
   postNotice();
   impl_->monitor = HidrawMonitor::Start(postNotice, impl_->watchProblem);
+  if (!impl_->monitor) {
+    std::fprintf(stderr,
+                 "WiiQuibo: HID devices plugged in or out go unnoticed (%s); a Remote connected later "
+                 "is listed once the program is restarted\n",
+                 impl_->watchProblem.c_str());
+  }
 }
 
 HidrawController::~HidrawController() {

@@ -36,7 +36,8 @@ class HidrawController final : public HidController {
  public:
   // Posts the first device-change notice to `ui` at once, then starts watching the hidraw
   // nodes on a thread of its own. Where no udev monitor can be had, that first notice is the
-  // only one and the list is built once, when it runs. `ui` must outlive the controller.
+  // only one and the list is built once, when it runs; the user learns why on stderr (the
+  // program's other start-up notes go there too). `ui` must outlive the controller.
   explicit HidrawController(UiThread& ui, HidrawControllerOptions options = {});
   // Stops the watch, closes the write handles of the devices still checked out; notices
   // still queued on the UI thread then do nothing.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,19 @@ std::vector<HidDeviceInfo> EnumerateAll(HidController& controller) {
   return devices;
 }
 
+// Why hot-plug is off, as the user reads it on stderr.
+constexpr const char* kWatchProblemPattern =
+    "WiiQuibo: HID devices plugged in or out go unnoticed \\((udev|eventfd).*: .+\\); a Remote connected "
+    "later is listed once the program is restarted";
+
 TEST(HidrawController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
   test::FakeUiThread ui;
+  testing::internal::CaptureStderr();
   HidrawController controller(ui);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::regex_search(said, std::regex(kWatchProblemPattern, std::regex::extended)),
+            !controller.WatchesDeviceChanges())
+      << said;
   int changes = 0;
   controller.SetOnDeviceChange([&] { ++changes; });
 
@@ -397,8 +408,9 @@ TEST(HidrawController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
 }
 
 // With no descriptor left for the monitor's netlink socket, no udev monitor can be had: the
-// first notice still comes and the list can be built once. Runs in a child process, whose
-// descriptor limit it lowers; the exit code tells what went wrong.
+// first notice still comes, the list can be built once, and stderr says why hot-plug is off.
+// Runs in a child process, whose descriptor limit it lowers; the exit code tells what went
+// wrong.
 void BuildAndRun(test::FakeUiThread& ui, HidrawController& controller, int& changes, bool& enumerated) {
   controller.SetOnDeviceChange([&] {
     ++changes;
@@ -448,7 +460,7 @@ void BuildAndRun(test::FakeUiThread& ui, HidrawController& controller, int& chan
 
 TEST(HidrawControllerDeathTest, WithoutAUdevMonitorTheFirstNoticeStillComes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RunWithoutFreeDescriptors(), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunWithoutFreeDescriptors(), testing::ExitedWithCode(0), kWatchProblemPattern);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/uinput/EventCodes.h"
 
-#include <linux/input-event-codes.h>
+#include <libevdev/libevdev.h>
+
+#include <new>
 
 #include "platform/InputSink.h"
 
@@ -8,9 +10,9 @@ namespace wq::platform::uinput {
 namespace {
 
 // Shared by the device names and IDs: bus "virtual", vendor 0x5751 ("WQ").
-constexpr std::uint16_t kVendor = 0x5751;
-constexpr std::uint16_t kKeyboardProduct = 0x0001;
-constexpr std::uint16_t kMouseProduct = 0x0002;
+constexpr int kVendor = 0x5751;
+constexpr int kKeyboardProduct = 0x0001;
+constexpr int kMouseProduct = 0x0002;
 
 struct KeyRow {
   std::uint8_t virtualKey;
@@ -27,6 +29,23 @@ constexpr KeyRow kKeys[] = {
     {VK_F11, KEY_F11},
 };
 
+DeviceDescription Describe(const char* name, int product) {
+  DeviceDescription device(libevdev_new());
+  if (!device) {
+    throw std::bad_alloc();
+  }
+  libevdev_set_name(device.get(), name);
+  libevdev_set_id_bustype(device.get(), BUS_VIRTUAL);
+  libevdev_set_id_vendor(device.get(), kVendor);
+  libevdev_set_id_product(device.get(), product);
+  libevdev_set_id_version(device.get(), 1);
+  return device;
+}
+
+void Enable(const DeviceDescription& device, unsigned int type, int code) {
+  libevdev_enable_event_code(device.get(), type, static_cast<unsigned int>(code), nullptr);
+}
+
 }  // namespace
 
 int KeyCodeForVirtualKey(std::uint8_t virtualKey) {
@@ -38,17 +57,23 @@ int KeyCodeForVirtualKey(std::uint8_t virtualKey) {
   return KEY_RESERVED;
 }
 
+void LibevdevFree::operator()(libevdev* device) const { libevdev_free(device); }
+
 DeviceDescription KeyboardDescription() {
-  DeviceDescription description{"WiiQuibo virtual keyboard", kVendor, kKeyboardProduct, {{EV_KEY, {}}}};
+  DeviceDescription keyboard = Describe("WiiQuibo virtual keyboard", kKeyboardProduct);
   for (const KeyRow& row : kKeys) {
-    description.enabled[0].codes.push_back(row.code);
+    Enable(keyboard, EV_KEY, row.code);
   }
-  return description;
+  return keyboard;
 }
 
 DeviceDescription MouseDescription() {
-  return {"WiiQuibo virtual mouse", kVendor, kMouseProduct,
-          {{EV_KEY, {BTN_LEFT, BTN_RIGHT}}, {EV_REL, {REL_X, REL_Y}}}};
+  DeviceDescription mouse = Describe("WiiQuibo virtual mouse", kMouseProduct);
+  Enable(mouse, EV_KEY, BTN_LEFT);
+  Enable(mouse, EV_KEY, BTN_RIGHT);
+  Enable(mouse, EV_REL, REL_X);
+  Enable(mouse, EV_REL, REL_Y);
+  return mouse;
 }
 
 }  // namespace wq::platform::uinput

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "platform/uinput/VirtualDevice.h"
+struct libevdev;
 
 namespace wq::platform::uinput {
 
@@ -11,7 +11,13 @@ namespace wq::platform::uinput {
 // other.
 int KeyCodeForVirtualKey(std::uint8_t virtualKey);
 
-// The two devices, each enabling exactly the codes the backend can send.
+struct LibevdevFree {
+  void operator()(libevdev* device) const;
+};
+using DeviceDescription = std::unique_ptr<libevdev, LibevdevFree>;
+
+// The two devices as libinput lists them: name, IDs, and exactly the codes the backend can
+// send enabled.
 DeviceDescription KeyboardDescription();
 DeviceDescription MouseDescription();
 

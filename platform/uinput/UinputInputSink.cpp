@@ -1,33 +1,22 @@
 #include "platform/uinput/UinputInputSink.h"
 
+#include <linux/input-event-codes.h>
+
 #include <chrono>
-#include <optional>
 #include <thread>
-#include <vector>
 
 #include "platform/uinput/EventCodes.h"
 #include "platform/uinput/UinputErrorText.h"
-#include "platform/uinput/VirtualDevice.h"
 
 namespace wq::platform::uinput {
 namespace {
-
-input_event Event(int type, int code, int value) {
-  input_event event{};  // the kernel stamps the time itself
-  event.type = static_cast<std::uint16_t>(type);
-  event.code = static_cast<std::uint16_t>(code);
-  event.value = value;
-  return event;
-}
-
-const input_event kSynReport = Event(EV_SYN, SYN_REPORT, 0);
 
 class UinputInputSink final : public InputSink {
  public:
   UinputInputSink(UinputPort& port, const std::string& node) {
     try {
-      keyboard_.emplace(port, node, KeyboardDescription());
-      mouse_.emplace(port, node, MouseDescription());
+      keyboard_ = port.Create(node, *KeyboardDescription());
+      mouse_ = port.Create(node, *MouseDescription());
     } catch (const UinputError& error) {
       mouse_.reset();
       keyboard_.reset();
@@ -42,7 +31,7 @@ class UinputInputSink final : public InputSink {
     if (!keyboard_ || code == KEY_RESERVED) {
       return;
     }
-    Send(*keyboard_, {Event(EV_KEY, code, press == Press::Down ? 1 : 0), kSynReport});
+    Send(*keyboard_, EV_KEY, static_cast<unsigned int>(code), press == Press::Down ? 1 : 0);
   }
 
   // A button acts wherever the pointer is.
@@ -50,8 +39,8 @@ class UinputInputSink final : public InputSink {
     if (!mouse_) {
       return;
     }
-    const int code = button == MouseButton::Left ? BTN_LEFT : BTN_RIGHT;
-    Send(*mouse_, {Event(EV_KEY, code, press == Press::Down ? 1 : 0), kSynReport});
+    const unsigned int code = button == MouseButton::Left ? BTN_LEFT : BTN_RIGHT;
+    Send(*mouse_, EV_KEY, code, press == Press::Down ? 1 : 0);
   }
 
   std::optional<CursorPos> GetCursorPos() override { return std::nullopt; }
@@ -61,15 +50,13 @@ class UinputInputSink final : public InputSink {
     if (!mouse_ || (dx == 0 && dy == 0)) {
       return;
     }
-    std::vector<input_event> events;
     if (dx != 0) {
-      events.push_back(Event(EV_REL, REL_X, dx));
+      mouse_->Write(EV_REL, REL_X, dx);
     }
     if (dy != 0) {
-      events.push_back(Event(EV_REL, REL_Y, dy));
+      mouse_->Write(EV_REL, REL_Y, dy);
     }
-    events.push_back(kSynReport);
-    Send(*mouse_, events);
+    mouse_->Write(EV_SYN, SYN_REPORT, 0);
   }
 
   void Sleep(std::uint32_t milliseconds) override {
@@ -77,14 +64,16 @@ class UinputInputSink final : public InputSink {
   }
 
  private:
-  // A frame the kernel refuses (its buffer full, the device gone) is lost, as a real
-  // device's would be; the next action is a frame of its own.
-  static void Send(VirtualDevice& device, const std::vector<input_event>& events) {
-    device.Write(events);
+  // The last event of a frame, and the SYN_REPORT that ends it. An event the kernel refuses
+  // (the device gone) is lost, as a real device's would be; the next action is a frame of
+  // its own.
+  static void Send(UinputDevice& device, unsigned int type, unsigned int code, int value) {
+    device.Write(type, code, value);
+    device.Write(EV_SYN, SYN_REPORT, 0);
   }
 
-  std::optional<VirtualDevice> keyboard_;
-  std::optional<VirtualDevice> mouse_;
+  std::unique_ptr<UinputDevice> keyboard_;
+  std::unique_ptr<UinputDevice> mouse_;
   std::string unavailable_;
 };
 

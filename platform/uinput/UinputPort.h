@@ -1,28 +1,46 @@
 #pragma once
 
-#include <linux/input.h>
-#include <linux/uinput.h>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
-#include <cstddef>
+struct libevdev;
 
 namespace wq::platform::uinput {
 
-// The system calls a virtual input device is made, fed and removed with, so that tests can
-// record them. Each returns what the system call returns, with errno set on failure.
+// A virtual device could not be made: the step that failed and the errno value.
+class UinputError : public std::runtime_error {
+ public:
+  UinputError(const std::string& step, int error)
+      : std::runtime_error(step + ": " + std::strerror(error)), error_(error) {}
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// One virtual input device, from creation to its removal with the object.
+class UinputDevice {
+ public:
+  virtual ~UinputDevice() = default;
+  // Writes one event; the owner ends each frame with SYN_REPORT. 0, or the errno value of
+  // the kernel's refusal.
+  virtual int Write(unsigned int type, unsigned int code, int value) = 0;
+};
+
+// Makes virtual input devices on a uinput node, so that tests can record what is made and
+// written.
 class UinputPort {
  public:
   virtual ~UinputPort() = default;
-
-  virtual int Open(const char* path, int flags) = 0;
-  // An ioctl whose argument is an int (UI_SET_*BIT) or absent (UI_DEV_CREATE, UI_DEV_DESTROY).
-  virtual int Ioctl(int fd, unsigned long request, int value) = 0;
-  // UI_DEV_SETUP.
-  virtual int Setup(int fd, const uinput_setup& setup) = 0;
-  virtual long Write(int fd, const input_event* events, std::size_t count) = 0;
-  virtual int Close(int fd) = 0;
+  // Makes the device the description gives (its name, IDs and enabled codes: the kernel drops,
+  // without a word, any event whose code was not enabled). Raises UinputError naming the step
+  // that failed, and leaves nothing open then.
+  virtual std::unique_ptr<UinputDevice> Create(const std::string& node, const libevdev& description) = 0;
 };
 
-// The real system calls.
+// The kernel's uinput, through libevdev.
 UinputPort& SystemUinputPort();
 
 }  // namespace wq::platform::uinput

@@ -1,13 +1,15 @@
 #include "platform/uinput/UinputInputSink.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@
 #include "mapping/InputNames.h"
 #include "packaging/InstallPaths.h"
 #include "platform/uinput/EventCodes.h"
-#include "platform/uinput/VirtualDevice.h"
 #include "tests/uinput/RecordingUinputPort.h"
 
 namespace wq::platform::uinput::test {
@@ -33,49 +34,16 @@ constexpr const char* kKeyNames[] = {"UP",    "DOWN",    "LEFT",      "RIGHT",  
                                      "RETURN", "ESCAPE", "TAB",       "SHIFT",     "CONTROL",
                                      "SHIFT+TAB", "CONTROL+L", "CONTROL+M", "F11"};
 
-long Count(const Texts& calls, const std::string& suffix) {
-  return std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
-    return call.size() >= suffix.size() && call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0;
-  });
-}
-
 TEST(UinputSetup, MakesTheKeyboardThenTheMouseAndRemovesBothAtTheEnd) {
   RecordingUinputPort port;
   auto sink = OpenUinputInputSink(port, "/dev/uinput");
   EXPECT_EQ(sink->Unavailable(), "");
-  EXPECT_EQ(port.OpenFlags(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  const Texts made = {
-      "open /dev/uinput",
-      "3 UI_SET_EVBIT EV_KEY",
-      "3 UI_SET_KEYBIT KEY_TAB",
-      "3 UI_SET_KEYBIT KEY_ENTER",
-      "3 UI_SET_KEYBIT KEY_LEFTSHIFT",
-      "3 UI_SET_KEYBIT KEY_LEFTCTRL",
-      "3 UI_SET_KEYBIT KEY_ESC",
-      "3 UI_SET_KEYBIT KEY_SPACE",
-      "3 UI_SET_KEYBIT KEY_LEFT",
-      "3 UI_SET_KEYBIT KEY_UP",
-      "3 UI_SET_KEYBIT KEY_RIGHT",
-      "3 UI_SET_KEYBIT KEY_DOWN",
-      "3 UI_SET_KEYBIT KEY_L",
-      "3 UI_SET_KEYBIT KEY_M",
-      "3 UI_SET_KEYBIT KEY_F11",
-      "3 UI_DEV_SETUP 'WiiQuibo virtual keyboard' bus=06 vendor=5751 product=0001 version=1 ff=0",
-      "3 UI_DEV_CREATE",
-      "open /dev/uinput",
-      "4 UI_SET_EVBIT EV_KEY",
-      "4 UI_SET_KEYBIT BTN_LEFT",
-      "4 UI_SET_KEYBIT BTN_RIGHT",
-      "4 UI_SET_EVBIT EV_REL",
-      "4 UI_SET_RELBIT REL_X",
-      "4 UI_SET_RELBIT REL_Y",
-      "4 UI_DEV_SETUP 'WiiQuibo virtual mouse' bus=06 vendor=5751 product=0002 version=1 ff=0",
-      "4 UI_DEV_CREATE",
-  };
-  EXPECT_EQ(port.calls, made);
+  EXPECT_EQ(port.calls,
+            (Texts{"create /dev/uinput 'WiiQuibo virtual keyboard' bus=06 vendor=5751 product=0001 version=1 EV_KEY",
+                   "create /dev/uinput 'WiiQuibo virtual mouse' bus=06 vendor=5751 product=0002 version=1 EV_KEY EV_REL"}));
   port.calls.clear();
   sink.reset();
-  EXPECT_EQ(port.calls, (Texts{"4 UI_DEV_DESTROY", "4 close", "3 UI_DEV_DESTROY", "3 close"}));
+  EXPECT_EQ(port.calls, (Texts{"destroy 'WiiQuibo virtual mouse'", "destroy 'WiiQuibo virtual keyboard'"}));
 }
 
 // Exactly the keys the key names can press: each one, and nothing more.
@@ -102,7 +70,7 @@ TEST(UinputSetup, KeyboardEnablesExactlyTheKeysOfTheKeyNames) {
 struct StreamCase {
   const char* name;
   std::function<void(mapping::Injection&)> act;
-  Texts frames;  // device: events of one write
+  Texts frames;  // device: events up to a SYN_REPORT
 };
 
 std::string Pressed(const char* code, int value) {
@@ -176,44 +144,45 @@ TEST(UinputStream, NoCursorCanBeRead) {
 // The check above can fail: a code the device did not enable is reported.
 TEST(UinputStream, ACodeNotEnabledIsCaught) {
   RecordingUinputPort port;
-  VirtualDevice keyboard(port, "/dev/uinput", KeyboardDescription());
-  input_event event{};
-  event.type = EV_KEY;
-  event.code = KEY_A;
-  event.value = 1;
-  ASSERT_TRUE(keyboard.Write({event}));
+  const auto keyboard = port.Create("/dev/uinput", *KeyboardDescription());
+  keyboard->Write(EV_KEY, KEY_A, 1);
+  keyboard->Write(EV_SYN, SYN_REPORT, 0);
   EXPECT_EQ(port.NotEnabledWrites(), Texts{"WiiQuibo virtual keyboard: KEY_A 1"});
+  EXPECT_EQ(port.AllFrames(), Texts{"keyboard: KEY_A 1, SYN_REPORT"});
+}
+
+long Count(const Texts& calls, const std::string& prefix) {
+  return std::count_if(calls.begin(), calls.end(),
+                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
 }
 
 struct FailureCase {
   const char* name;
-  const char* call;
-  int occurrence;
+  const char* step;
+  int occurrence;  // of the device creations: 1 the keyboard, 2 the mouse
   int error;
-  long opens;    // opens tried, and no more
   long created;  // devices made before the failure
   const char* hint;
 };
 
-// A node that is missing, not writable or refuses a step leaves no device and no descriptor
-// behind, a message naming the node, the step, its cause and the rule file, and no retry.
-TEST(UinputFailure, AFailedStepGivesTheMessageAndLeavesNothingOpen) {
+// A node that is missing, not writable or refuses a device leaves no device behind, a
+// message naming the node, the step, its cause and the rule file, and no retry.
+TEST(UinputFailure, AFailedStepGivesTheMessageAndLeavesNoDevice) {
   const FailureCase cases[] = {
-      {"node missing", "open", 1, ENOENT, 1, 0, "sudo modprobe uinput"},
-      {"not writable", "open", 1, EACCES, 1, 0, "udevadm"},
-      {"mouse not writable", "open", 2, EPERM, 2, 1, "udevadm"},
-      {"event type refused", "UI_SET_EVBIT", 1, EINVAL, 1, 0, "UI_SET_EVBIT"},
-      {"mouse setup refused", "UI_DEV_SETUP", 2, EINVAL, 2, 1, "UI_DEV_SETUP"},
-      {"mouse creation refused", "UI_DEV_CREATE", 2, ENOMEM, 2, 1, "UI_DEV_CREATE"},
+      {"node missing", "open", 1, ENOENT, 0, "sudo modprobe uinput"},
+      {"not writable", "open", 1, EACCES, 0, "udevadm"},
+      {"mouse not writable", "open", 2, EPERM, 1, "udevadm"},
+      {"keyboard refused", "libevdev_uinput_create_from_device", 1, EINVAL, 0, "udevadm"},
+      {"mouse refused", "libevdev_uinput_create_from_device", 2, ENOMEM, 1, "udevadm"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingUinputPort port;
-    port.FailAt(c.call, c.occurrence, c.error);
+    port.FailAt(c.step, c.occurrence, c.error);
     auto sink = OpenUinputInputSink(port, "/dev/uinput");
     const std::string message = sink->Unavailable();
     EXPECT_THAT(message, HasSubstr("/dev/uinput"));
-    EXPECT_THAT(message, HasSubstr(std::string(c.call) + ": " + std::strerror(c.error)));
+    EXPECT_THAT(message, HasSubstr(std::string(c.step) + ": " + std::strerror(c.error)));
     EXPECT_THAT(message, HasSubstr(std::string(install::kUdevRulePath)));
     EXPECT_THAT(message, HasSubstr(c.hint));
     EXPECT_THAT(message, HasSubstr("使えません"));
@@ -222,12 +191,39 @@ TEST(UinputFailure, AFailedStepGivesTheMessageAndLeavesNothingOpen) {
     input.PressKey("SHIFT+TAB");
     input.ClickMouseButton("LEFT");
     input.MoveCursorBy(8, 8);
+    EXPECT_EQ(Count(port.calls, "destroy "), c.created) << "a device made before the failure is removed at once";
     sink.reset();
     EXPECT_EQ(port.AllFrames(), Texts{});
-    EXPECT_EQ(Count(port.calls, "open /dev/uinput"), c.opens);
-    const long opened = c.opens - (std::string(c.call) == "open" ? 1 : 0);
-    EXPECT_EQ(Count(port.calls, " close"), opened) << "every opened node closed";
-    EXPECT_EQ(Count(port.calls, " UI_DEV_DESTROY"), c.created) << "every created device removed";
+    EXPECT_EQ(Count(port.calls, "create "), c.created);
+    EXPECT_EQ(Count(port.calls, "destroy "), c.created);
+  }
+}
+
+std::size_t OpenDescriptors() {
+  const std::filesystem::directory_iterator fds("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+struct NodeCase {
+  const char* node;
+  const char* failure;  // the step and its cause
+  bool moduleHint;
+};
+
+// The machine's own port on nodes that are no uinput device: the step the user is told of,
+// and no descriptor left open.
+TEST(UinputFailure, TheSystemPortNamesTheFailedStepAndLeavesNothingOpen) {
+  const NodeCase cases[] = {
+      {"/nonexistent/uinput", "open: No such file or directory", true},
+      {"/dev/null", "libevdev_uinput_create_from_device: Inappropriate ioctl for device", false},
+  };
+  for (const NodeCase& c : cases) {
+    SCOPED_TRACE(c.node);
+    const std::size_t before = OpenDescriptors();
+    auto sink = OpenUinputInputSink(SystemUinputPort(), c.node);
+    EXPECT_THAT(sink->Unavailable(), HasSubstr(std::string(c.node) + " を使えません (" + c.failure + ")"));
+    EXPECT_EQ(sink->Unavailable().find("modprobe") != std::string::npos, c.moduleHint);
+    EXPECT_EQ(OpenDescriptors(), before);
   }
 }
 

@@ -2,6 +2,7 @@
 // list while the sink lives and are gone after it. Skipped where the node is missing or this
 // user may not write it.
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,6 @@
 
 #include "platform/uinput/EventCodes.h"
 #include "platform/uinput/UinputInputSink.h"
-#include "platform/uinput/VirtualDevice.h"
 
 namespace wq::platform::uinput::test {
 namespace {
@@ -47,22 +47,14 @@ TEST_F(RealUinput, BothDevicesAppearWithTheirNamesAndGoAtTheEnd) {
   EXPECT_EQ(list.find("WiiQuibo virtual"), std::string::npos) << list;
 }
 
-// A move there and back: the kernel takes every frame whole. The pointer ends where it was
+// A move there and back: the kernel takes every event. The pointer ends where it was
 // only without acceleration, so its position is not checked.
 TEST_F(RealUinput, TheKernelTakesEveryFrameTheMouseWrites) {
-  VirtualDevice mouse(SystemUinputPort(), kUinputNode, MouseDescription());
-  const auto frame = [](int code, int value) {
-    input_event move{};
-    move.type = EV_REL;
-    move.code = static_cast<std::uint16_t>(code);
-    move.value = value;
-    input_event sync{};
-    sync.type = EV_SYN;
-    sync.code = SYN_REPORT;
-    return std::vector<input_event>{move, sync};
-  };
-  EXPECT_TRUE(mouse.Write(frame(REL_X, 1))) << std::strerror(errno);
-  EXPECT_TRUE(mouse.Write(frame(REL_X, -1))) << std::strerror(errno);
+  const auto mouse = SystemUinputPort().Create(kUinputNode, *MouseDescription());
+  for (const int value : {1, -1}) {
+    EXPECT_EQ(mouse->Write(EV_REL, REL_X, value), 0) << "the errno value of the refusal";
+    EXPECT_EQ(mouse->Write(EV_SYN, SYN_REPORT, 0), 0);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -400,6 +401,13 @@ INSTANTIATE_TEST_SUITE_P(Program, ArgumentTest,
                                            BadArguments{"Word", {"--log", "out.log", "demo"}, "demo"},
                                            BadArguments{"ReplayWithoutFile", {"--replay"}, "--replay"}),
                          CaseName<BadArguments>);
+
+// The X11 platform's own options are Qt's, their values too, wherever they stand; the program
+// reads what is left.
+TEST_F(ProgramTest, QtsOwnOptionsAreLeftToQt) {
+  Start({"-display", server_.Display(), "--log", LogFile().string(), "-nograb", "-name", "--replay"});
+  EXPECT_TRUE(std::filesystem::exists(LogFile())) << "--log was read";
+}
 
 }  // namespace
 }  // namespace wq::test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFont>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -16,7 +15,7 @@
 #include "platform/sim/SimHidController.h"
 #include "platform/sim/SimRemote.h"
 #include "shell/MainWindow1.h"
-#include "shell/qt/MainWindowLayout.h"
+#include "shell/qt/ApplicationLook.h"
 #include "shell/qt/QtMainWindow.h"
 #include "tests/mapping/FakeTargets.h"
 #include "tests/support/RecordingInputSink.h"
@@ -32,11 +31,7 @@ class QtApplicationEnvironment : public testing::Environment {
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", platform_);
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    // The window font, as the program sets it at start.
-    QFont::insertSubstitution(QString::fromUtf8(kFontFamily), QString::fromUtf8(kFontFallback));
-    QFont font(QString::fromUtf8(kFontFamily));
-    font.setPixelSize(kFontPixelSize);
-    QApplication::setFont(font);
+    SetApplicationFont();  // as the program does at start
   }
   void TearDown() override { app_.reset(); }
 

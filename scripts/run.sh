@@ -78,10 +78,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program" --name 
 mkdir -p "$shots"
 import -window "$window" "$shots/main-window.png"
 
-# The activation button, "■ 作動 (タスクトレイへ) ■", at 264,556 (150 × 24) in the window.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-activation_x=$((X + 264 + 75))
-activation_y=$((Y + 556 + 12))
+# The activation button, "■ 作動 (タスクトレイへ) ■", where the window's layout has it.
+read -r activation_x activation_y < <("$x_desktop" activation-button "$window")
 xdotool mousemove "$activation_x" "$activation_y" click 1 mousemove 200 200
 read -r icon_x icon_y < <("$x_desktop" tray-icon "$program")
 

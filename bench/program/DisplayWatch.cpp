@@ -1,14 +1,14 @@
 #include "bench/program/DisplayWatch.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "tests/support/Desktop.h"
 
 namespace wq::bench {
 namespace {
@@ -66,11 +66,15 @@ std::optional<Clock::time_point> NextEvent(Display* display, XEvent& event, Cloc
 }  // namespace
 
 struct WindowWatch::Connection {
+  explicit Connection(const std::string& displayName) : display(OpenDisplay(displayName)), desktop(displayName) {}
+
   DisplayPtr display;
+  // The windows' titles, asked on a connection of its own.
+  test::Desktop desktop;
 };
 
 WindowWatch::WindowWatch(const std::string& displayName)
-    : connection_(std::make_unique<Connection>(Connection{OpenDisplay(displayName)})) {
+    : connection_(std::make_unique<Connection>(displayName)) {
   Display* display = connection_->display.get();
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
@@ -81,7 +85,7 @@ WindowWatch::~WindowWatch() = default;
 std::optional<WindowWatch::Seen> WindowWatch::WaitForMap(const std::string& title, Clock::time_point deadline) {
   XEvent event;
   while (const auto at = NextEvent(connection_->display.get(), event, deadline)) {
-    if (event.type == MapNotify && Title(event.xmap.window) == title) {
+    if (event.type == MapNotify && connection_->desktop.Title(event.xmap.window) == title) {
       return Seen{event.xmap.window, *at};
     }
   }
@@ -106,39 +110,6 @@ void WindowWatch::Drain() {
     XEvent event;
     XNextEvent(display, &event);
   }
-}
-
-std::string WindowWatch::Title(WindowId window) {
-  Display* display = connection_->display.get();
-  std::string title;
-  XTextProperty property{};
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-  if (XGetTextProperty(display, window, &property, netName) != 0 && property.value != nullptr) {
-    title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-    XFree(property.value);
-    return title;
-  }
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-    title = name;
-    XFree(name);
-  }
-  return title;
-}
-
-bool WindowWatch::ClickAt(WindowId window, int x, int y) {
-  Display* display = connection_->display.get();
-  int rootX = 0;
-  int rootY = 0;
-  Window child = None;
-  if (XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child) == 0) {
-    return false;
-  }
-  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XSync(display, False);
-  return true;
 }
 
 struct RawPressWatch::Connection {

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
-// Separate X clients of the benchmark. Xlib stays out of this header (its macros clash with
-// Qt's), so windows are named by their XID.
+// Separate X clients of the benchmark that take the time at which the X server's events
+// reach them; what a user sees and does on the display is tests/support/Desktop's. Xlib stays
+// out of this header (its macros clash with Qt's), so windows are named by their XID.
 namespace wq::bench {
 
 using Clock = std::chrono::steady_clock;
 using WindowId = unsigned long;
 
 // Top-level windows being mapped and unmapped on a display, watched from a connection of its
-// own through SubstructureNotify on the root window, and a user's pointer on that display.
-// Receipt times are taken when the event's bytes are read from the connection. Raises
-// std::runtime_error when no server answers.
+// own through SubstructureNotify on the root window. Receipt times are taken when the event's
+// bytes are read from the connection. Raises std::runtime_error when no server answers.
 class WindowWatch {
  public:
   explicit WindowWatch(const std::string& displayName);
@@ -34,12 +34,6 @@ class WindowWatch {
   std::optional<Seen> WaitForUnmap(WindowId window, Clock::time_point deadline);
   // Drops the events that have arrived (after a round trip to the server).
   void Drain();
-
-  // The title of a window (_NET_WM_NAME, else WM_NAME); empty when it has none or is gone.
-  std::string Title(WindowId window);
-  // Moves the pointer to (x, y) of `window` and clicks the left button there, through XTEST.
-  // False when the window is gone.
-  bool ClickAt(WindowId window, int x, int y);
 
  private:
   struct Connection;

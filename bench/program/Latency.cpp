@@ -14,7 +14,6 @@
 
 #include "bench/program/DisplayWatch.h"
 #include "bench/program/Figures.h"
-#include "bench/program/Processes.h"
 #include "tests/support/TempDir.h"
 #include "mapping/Injection.h"
 #include "platform/qt/QtUiThread.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/program/Processes.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/XvfbServer.h"
 
 namespace wq::bench {
@@ -14,18 +14,13 @@ namespace wq::bench {
 class PrivateDisplay {
  public:
   PrivateDisplay();
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  ~PrivateDisplay();
 
   // ":12"
   const std::string& Name() const { return server_.Display(); }
 
  private:
-  void StartTrayHost();
-
   test::XvfbServer server_;
-  std::unique_ptr<ChildProcess> trayHost_;
+  std::unique_ptr<test::ChildProcess> trayHost_;
 };
 
 }  // namespace wq::bench

@@ -1,7 +1,6 @@
 #include "bench/program/ProgramRuns.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <iterator>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,8 +17,11 @@
 
 #include "bench/program/DisplayWatch.h"
 #include "bench/program/Figures.h"
-#include "bench/program/Processes.h"
+#include "shell/qt/MainWindowLayout.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+// Last: Xlib's macros break Qt's headers included after it.
+#include "tests/support/Desktop.h"
 
 namespace wq::bench {
 namespace {
@@ -41,14 +44,24 @@ struct ProgramCopy {
     log = folder.Path() / "program-output.txt";
   }
 
-  std::vector<std::string> Environment(const PrivateDisplay& display) const {
-    // The private display with its tray host, and nothing of the caller's desktop session:
-    // no session manager, no session bus (whose tray would take the icon).
-    return EnvironmentWith({{"DISPLAY", display.Name()},
-                            {"QT_QPA_PLATFORM", "xcb"},
-                            {"SESSION_MANAGER", std::nullopt},
-                            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                            {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}});
+  // The program from the copy, on the private display with its tray host, and nothing of
+  // the caller's desktop session: no session manager, no session bus (whose tray would take
+  // the icon). Its output goes to the log; a terminal's Ctrl+C reaches it only through the
+  // benchmark, which ends it as the session's end does.
+  std::unique_ptr<test::ChildProcess> Start(const PrivateDisplay& display, std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), executable.string());
+    test::ChildOptions options;
+    options.ownProcessGroup = true;
+    options.termination = std::chrono::seconds(2);
+    return std::make_unique<test::ChildProcess>(std::move(arguments),
+                                                std::map<std::string, std::string>{
+                                                    {"DISPLAY", display.Name()},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"SESSION_MANAGER", ""},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                    {"XDG_CONFIG_HOME", (folder.Path() / "config").string()},
+                                                },
+                                                log, log, options);
   }
 
   std::string Output() const {
@@ -71,21 +84,29 @@ void Fail(const ProgramCopy& copy, const std::string& what) {
   }
 }
 
+// Clicks the activation button of the main window, as a user does.
+void ClickActivation(const PrivateDisplay& display, WindowId mainWindow) {
+  test::Desktop desktop(display.Name());
+  const test::Rect window = desktop.Geometry(mainWindow);
+  const QPoint button = shell::qt::kButton1.place.center();
+  desktop.Click(window.x + button.x(), window.y + button.y());
+}
+
 // Ends the program as the desktop session's end does and checks that it went as it should.
-void EndBySignal(ChildProcess& child, const ProgramCopy& copy, std::vector<double>* endTimes,
+void EndBySignal(test::ChildProcess& child, const ProgramCopy& copy, std::vector<double>* endTimes,
                  std::vector<std::string>& faults) {
   const Clock::time_point asked = Clock::now();
   child.Signal(SIGTERM);
-  const std::optional<int> status = child.Wait(seconds(10));
-  if (!status) {
+  const std::optional<std::string> ended = child.WaitForEnd(seconds(10));
+  if (!ended) {
     faults.push_back("did not end within 10 s of SIGTERM");
     return;
   }
   if (endTimes != nullptr) {
     endTimes->push_back(Ms(Clock::now() - asked));
   }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    faults.push_back("ended on SIGTERM with " + DescribeStatus(*status));
+  if (*ended != "exit 0") {
+    faults.push_back("ended on SIGTERM with " + *ended);
   }
   if (!std::filesystem::exists(copy.folder.Path() / "WiiQuibo_MK.ini")) {
     faults.push_back("wrote no settings file on SIGTERM");
@@ -167,7 +188,7 @@ bool BenchStartup(const PrivateDisplay& display, const std::filesystem::path& pr
   for (int run = 0; run < starts; ++run) {
     watch.Drain();
     const Clock::time_point started = Clock::now();
-    ChildProcess child({copy.executable.string()}, copy.Environment(display), copy.log);
+    const auto child = copy.Start(display, {});
     const auto shown = watch.WaitForMap(kMainWindowTitle, started + seconds(20));
     if (!shown) {
       Fail(copy, "no main window within 20 s");
@@ -176,7 +197,7 @@ bool BenchStartup(const PrivateDisplay& display, const std::filesystem::path& pr
     times.push_back(Ms(shown->at - started));
     // Lets the program come to rest before it is asked to end.
     std::this_thread::sleep_for(milliseconds(300));
-    EndBySignal(child, copy, &endTimes, faults);
+    EndBySignal(*child, copy, &endTimes, faults);
   }
   const Samples all(times);
   const Samples ends(endTimes);
@@ -205,15 +226,14 @@ bool BenchMemory(const PrivateDisplay& display, const std::filesystem::path& pro
   WindowWatch watch(display.Name());
   RawPressWatch presses(display.Name());
   const Clock::time_point started = Clock::now();
-  ChildProcess child({copy.executable.string(), "--replay", script.string(), "--log", outputLog.string()},
-                     copy.Environment(display), copy.log);
+  const auto child = copy.Start(display, {"--replay", script.string(), "--log", outputLog.string()});
   const auto shown = watch.WaitForMap(kMainWindowTitle, started + seconds(20));
   if (!shown) {
     Fail(copy, "no main window within 20 s");
     return false;
   }
   std::this_thread::sleep_for(seconds(1));
-  const std::optional<MemoryStatus> idle = ReadMemory(child.Pid());
+  const std::optional<MemoryStatus> idle = ReadMemory(child->Pid());
   if (!idle) {
     Fail(copy, "the program ended by itself");
     return false;
@@ -222,10 +242,7 @@ bool BenchMemory(const PrivateDisplay& display, const std::filesystem::path& pro
               Mb(idle->VmRSS), Mb(idle->RssAnon), Mb(idle->RssFile), Mb(idle->RssShmem));
 
   // Activation: a click on the button, as a user makes it; the window then hides.
-  if (!watch.ClickAt(shown->window, kButton1X, kButton1Y)) {
-    Fail(copy, "the main window went away");
-    return false;
-  }
+  ClickActivation(display, shown->window);
   if (!watch.WaitForUnmap(shown->window, Clock::now() + seconds(5))) {
     Fail(copy, "the main window stayed after a click on the activation button");
     return false;
@@ -237,13 +254,13 @@ bool BenchMemory(const PrivateDisplay& display, const std::filesystem::path& pro
   const Clock::time_point replayEnd = Clock::now() + replay + milliseconds(500);
   while (Clock::now() < replayEnd) {
     std::this_thread::sleep_for(milliseconds(250));
-    if (const auto now = ReadMemory(child.Pid())) {
+    if (const auto now = ReadMemory(child->Pid())) {
       peak = std::max(peak, now->VmRSS);
       ++samples;
     }
   }
   const int received = presses.DrainPresses();
-  const std::optional<MemoryStatus> active = ReadMemory(child.Pid());
+  const std::optional<MemoryStatus> active = ReadMemory(child->Pid());
   if (!active) {
     Fail(copy, "the program ended by itself while active");
     return false;
@@ -256,7 +273,7 @@ bool BenchMemory(const PrivateDisplay& display, const std::filesystem::path& pro
   std::printf("    replay: %d reports played, %d clicks received by the X server\n", reports, received);
 
   std::vector<std::string> faults;
-  EndBySignal(child, copy, nullptr, faults);
+  EndBySignal(*child, copy, nullptr, faults);
   PrintFaults(faults);
   return true;
 }
@@ -272,14 +289,14 @@ bool BenchLongRun(const PrivateDisplay& display, const std::filesystem::path& pr
 
   WindowWatch watch(display.Name());
   const Clock::time_point started = Clock::now();
-  ChildProcess child({copy.executable.string(), "--log", outputLog.string()}, copy.Environment(display), copy.log);
+  const auto child = copy.Start(display, {"--log", outputLog.string()});
   const auto shown = watch.WaitForMap(kMainWindowTitle, started + seconds(20));
   if (!shown) {
     Fail(copy, "no main window within 20 s");
     return false;
   }
-  if (!watch.ClickAt(shown->window, kButton1X, kButton1Y) ||
-      !watch.WaitForUnmap(shown->window, Clock::now() + seconds(5))) {
+  ClickActivation(display, shown->window);
+  if (!watch.WaitForUnmap(shown->window, Clock::now() + seconds(5))) {
     Fail(copy, "the activation button did not activate the program");
     return false;
   }
@@ -289,7 +306,7 @@ bool BenchLongRun(const PrivateDisplay& display, const std::filesystem::path& pr
   std::vector<MemoryStatus> minutes;
   for (long minute = 1; minute <= span.count(); ++minute) {
     std::this_thread::sleep_until(active + std::chrono::minutes(minute));
-    const std::optional<MemoryStatus> now = ReadMemory(child.Pid());
+    const std::optional<MemoryStatus> now = ReadMemory(child->Pid());
     if (!now) {
       Fail(copy, "the program ended by itself while active");
       return false;
@@ -309,7 +326,7 @@ bool BenchLongRun(const PrivateDisplay& display, const std::filesystem::path& pr
   std::printf("    output reports the Remote took: %ld (the mode toggled about every 10 ms)\n", static_cast<long>(writes));
 
   std::vector<std::string> faults;
-  EndBySignal(child, copy, nullptr, faults);
+  EndBySignal(*child, copy, nullptr, faults);
   PrintFaults(faults);
   return true;
 }

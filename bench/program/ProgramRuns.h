@@ -9,9 +9,6 @@ namespace wq::bench {
 
 // The main window's caption, by which the benchmark knows it.
 inline constexpr const char* kMainWindowTitle = "Wii-Quibo: Mouse&Keyboard";
-// The activation button's centre in the main window's client area.
-inline constexpr int kButton1X = 264 + 75;
-inline constexpr int kButton1Y = 556 + 12;
 
 // Starts the simulated program `starts` times, each from a copy in a temporary folder (its
 // own settings file), and prints the time from the start of the process to its main window

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/program/ChildProcess.h"
 #include "tests/shell_qt/MainWindowFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbServer.h"
 // Last: Xlib's macros (None, Bool, ...) break Qt's headers included after it.

@@ -16,9 +16,6 @@
 namespace wq::test {
 namespace {
 
-// Button1, the activation button, in the main window's client area.
-constexpr Rect kActivationButton{264, 556, 150, 24};
-
 std::string ReadText(const std::filesystem::path& file) {
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
@@ -169,8 +166,8 @@ std::string ProgramTest::ErrorOutput() const { return ReadText(Folder() / "stder
 void ProgramTest::ClickActivation() {
   const Rect window = desktop_.Geometry(mainWindow_);
   // Whatever the Remote clicks from now on lands on the recording client.
-  desktop_.ClickThenRest(window.x + kActivationButton.CentreX(), window.y + kActivationButton.CentreY(), kRestX,
-                         kRestY);
+  const QPoint button = shell::qt::kButton1.place.center();
+  desktop_.ClickThenRest(window.x + button.x(), window.y + button.y(), kRestX, kRestY);
 }
 
 bool ProgramTest::Active() { return !desktop_.Viewable(mainWindow_) && desktop_.EmbeddedWindowOf(Pid()).has_value(); }

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+// Qt's headers before Xlib's, whose macros break them.
+#include "shell/qt/MainWindowLayout.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
-#include "tests/program/ChildProcess.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/XvfbServer.h"

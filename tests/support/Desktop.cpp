@@ -119,7 +119,7 @@ std::vector<Window> Desktop::WindowsOf(pid_t pid) {
 
 std::optional<Window> Desktop::TopLevelNamed(pid_t pid, const std::string& title) {
   for (const Window window : WindowsOf(pid)) {
-    if (Parent(window) == root_ && Utf8Property(window, "_NET_WM_NAME") == title) {
+    if (Parent(window) == root_ && Title(window) == title) {
       return window;
     }
   }
@@ -169,6 +169,8 @@ std::optional<Window> Desktop::PopupOf(pid_t pid) {
   }
   return std::nullopt;
 }
+
+std::string Desktop::Title(Window window) { return Utf8Property(window, "_NET_WM_NAME"); }
 
 bool Desktop::Viewable(Window window) {
   XWindowAttributes attributes;

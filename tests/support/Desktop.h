@@ -42,6 +42,8 @@ class Desktop {
   // menu.
   std::optional<Window> PopupOf(pid_t pid);
 
+  // The window's caption (_NET_WM_NAME); empty when it has none or is gone.
+  std::string Title(Window window);
   bool Viewable(Window window);
   // The window's place on the screen.
   Rect Geometry(Window window);

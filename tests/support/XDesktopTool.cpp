@@ -5,6 +5,9 @@
 //                               line, "recording", says it holds the focus
 //   x-desktop wait-tray-host    waits until a tray host owns the notification area
 //   x-desktop tray-icon PID     waits until PID's tray icon is embedded; prints its centre
+//   x-desktop activation-button WINDOW
+//                               prints the centre of the activation button of the main
+//                               window WINDOW (an XID) on the screen
 //   x-desktop choose PID KEY    opens the menu of PID's tray icon and picks an item by its
 //                               access key, until the icon leaves the tray (as it does for
 //                               the items that restore the window or end the program)
@@ -18,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "shell/qt/MainWindowLayout.h"
+// After Qt's headers: Xlib's macros break them.
 #include "tests/support/Desktop.h"
 #include "tests/support/RecordingClient.h"
 
@@ -96,6 +101,12 @@ int main(int argc, char** argv) {
       std::cout << place.CentreX() << ' ' << place.CentreY() << std::endl;
       return 0;
     }
+    if (command == "activation-button" && argc == 3) {
+      const wq::test::Rect window = desktop.Geometry(static_cast<Window>(std::stoul(argv[2], nullptr, 0)));
+      const QPoint button = wq::shell::qt::kButton1.place.center();
+      std::cout << window.x + button.x() << ' ' << window.y + button.y() << std::endl;
+      return 0;
+    }
     if (command == "choose" && argc == 4) {
       const pid_t pid = static_cast<pid_t>(std::stol(argv[2]));
       auto gone = [&] { return !desktop.EmbeddedWindowOf(pid); };
@@ -112,5 +123,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
-  return Fail("usage: x-desktop record | wait-tray-host | tray-icon PID | choose PID KEY");
+  return Fail("usage: x-desktop record | wait-tray-host | tray-icon PID | activation-button WINDOW | choose PID KEY");
 }

@@ -2,17 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
-
-extern char** environ;
 
 namespace wq::test {
 namespace {
@@ -38,53 +32,51 @@ std::string ReadDisplayNumber(int fd) {
   }
 }
 
+// A pipe whose ends are closed when it goes.
+class Pipe {
+ public:
+  Pipe() {
+    if (pipe2(fds_, O_CLOEXEC) != 0) {
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    }
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    close(fds_[0]);
+    CloseWriteEnd();
+  }
+
+  int ReadEnd() const { return fds_[0]; }
+  int WriteEnd() const { return fds_[1]; }
+  // Once the other process has its copy: the read end then ends when that process does.
+  void CloseWriteEnd() {
+    if (fds_[1] >= 0) {
+      close(fds_[1]);
+      fds_[1] = -1;
+    }
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, std::vector<std::string> extraArguments) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-  }
-  // Only the write end goes to Xvfb.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
+  Pipe pipe;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
-  args.insert(args.end(), extraArguments.begin(), extraArguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-
-  const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    pid_ = -1;
-    throw std::runtime_error(std::string("cannot start Xvfb: ") + std::strerror(rc));
-  }
-  try {
-    display_ = std::string(1, ':').append(ReadDisplayNumber(fds[0]));
-  } catch (...) {
-    close(fds[0]);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    throw;
-  }
-  close(fds[0]);
-}
-
-XvfbServer::~XvfbServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                        screen, "-nolisten",  "tcp", "-noreset"};
+  arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+  // Only the write end goes to Xvfb, as its descriptor 3.
+  ChildOptions options;
+  options.descriptor3 = pipe.WriteEnd();
+  options.termination = std::chrono::seconds(2);
+  server_ = std::make_unique<ChildProcess>(std::move(arguments), std::map<std::string, std::string>{}, "/dev/null",
+                                           "/dev/null", options);
+  pipe.CloseWriteEnd();
+  display_ = ":" + ReadDisplayNumber(pipe.ReadEnd());
 }
 
 }  // namespace wq::test

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
-#include <sys/types.h>
+
+#include "tests/support/ChildProcess.h"
 
 namespace wq::test {
 
@@ -12,15 +14,12 @@ class XvfbServer {
  public:
   // `extraArguments` go to Xvfb as they are (for example {"-extension", "XTEST"}).
   explicit XvfbServer(int width = 1024, int height = 768, std::vector<std::string> extraArguments = {});
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-  ~XvfbServer();
 
   // The display name to connect to, such as ":12".
   const std::string& Display() const { return display_; }
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<ChildProcess> server_;
   std::string display_;
 };
 

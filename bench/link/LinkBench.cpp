@@ -1,6 +1,6 @@
 // link_bench [seconds]: prints
 //  (a) the time from Stop to the reader thread joined while no report comes (the reader is
-//      in one of its 100 ms wait slices), for the simulated Remote and for the hidapi
+//      in one of its 100 ms wait slices), for the simulated Remote and for the hidraw
 //      backend's reader over a socket standing in for the Remote's hidraw node; and for the
 //      simulated Remote while reports come every ms;
 //  (b) the processor time of the whole process while the link runs and no report comes, as
@@ -79,7 +79,7 @@ void PrintStops(const char* what, const Figures& f) {
               f.median, f.p99, f.max);
 }
 
-// The hidapi backend with one Remote, whose hidraw node is one end of a socket pair (which
+// The hidraw backend with one Remote, whose hidraw node is one end of a socket pair (which
 // keeps reports apart as hidraw does) and whose report descriptor is in a sysfs of its own.
 class StandInRemote {
  public:
@@ -171,19 +171,19 @@ int main(int argc, char** argv) {
                                        platform::sim::ParseScript("1 30 00 08\n1 30 00 00"), true);
     busy = Summarise(TimeStops(app, form, kBusyRuns));
   }
-  Figures hidapi{};
+  Figures hidraw{};
   {
     const StandInRemote standIn;
-    IdleHandlers hidapiHandlers;
-    link::TWiiForm1 hidapiForm(ui, std::make_unique<platform::HidrawController>(ui, standIn.Options()),
-                               hidapiHandlers, link::WiiFormHooks{});
+    IdleHandlers hidrawHandlers;
+    link::TWiiForm1 hidrawForm(ui, std::make_unique<platform::HidrawController>(ui, standIn.Options()),
+                               hidrawHandlers, link::WiiFormHooks{});
     RunLoopFor(app, milliseconds(10));
-    hidapi = Summarise(TimeStops(app, hidapiForm, kIdleRuns));
+    hidraw = Summarise(TimeStops(app, hidrawForm, kIdleRuns));
     standIn.Drain();
   }
   std::printf("(a) Stop to reader joined (goal: 5 ms at most at the 99th percentile, no report coming)\n");
   PrintStops("simulated, no report coming:", idle);
-  PrintStops("hidapi on a socket, no report:", hidapi);
+  PrintStops("hidraw on a socket, no report:", hidraw);
   PrintStops("simulated, a report every 1 ms:", busy);
   std::printf("    (%d runs without reports, %d with)\n", kIdleRuns, kBusyRuns);
 

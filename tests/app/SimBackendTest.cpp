@@ -1,9 +1,10 @@
-// The simulated program's Remote over a long run: every output report reaches the log file,
-// and none stays behind in memory.
+// The simulated program's devices: the script starts with the first reader on the Remote, and
+// over a long run every output report reaches the log file and none stays behind in memory.
 #include "app/SimBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/ManualUiThread.h"
+#include "platform/sim/SimScript.h"
 #include "tests/support/TempDir.h"
 
 namespace wq::app {
@@ -43,6 +46,30 @@ TEST(LoggingRemote, LogsEveryOutputReportAndKeepsNoneInMemory) {
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kWrites));
   EXPECT_TRUE(lines.front().ends_with(" 12 00 31")) << lines.front();
   EXPECT_TRUE(lines.back().ends_with(" 12 00 30")) << lines.back();
+}
+
+// As with a hidraw node, a report sent while no reader is open is lost: the script waits for
+// the link's first start, a reader on the Remote, and a reader on the mouse does not start it.
+TEST(SimBackend, PlaysTheScriptFromTheFirstReaderOnTheRemote) {
+  platform::sim::ManualUiThread ui;
+  auto remote = std::make_shared<LoggingRemote>(nullptr);
+  SimBackend backend(ui, remote, platform::sim::ParseScript("0 30 00 04\n"));
+
+  const std::unique_ptr<platform::HidDevice> mouse = backend.CheckOutByIndex(0);
+  ASSERT_TRUE(mouse);
+  const auto mouseReader = mouse->OpenReader();
+  const std::unique_ptr<platform::HidDevice> device = backend.CheckOutByIndex(1);
+  ASSERT_TRUE(device);
+  ASSERT_EQ(device->Info().Path, remote->Profile().Path);
+  EXPECT_EQ(remote->DroppedReports(), 0) << "nothing played before a reader opened on the Remote";
+
+  const auto reader = device->OpenReader();
+  std::array<std::uint8_t, 22> buffer{};
+  ASSERT_TRUE(reader->StartRead(buffer));
+  ASSERT_TRUE(reader->WaitForRead(std::chrono::seconds(5)));
+  ASSERT_EQ(reader->ReadResult(), 3u);
+  EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 3),
+            (std::vector<std::uint8_t>{0x30, 0x00, 0x04}));
 }
 
 }  // namespace

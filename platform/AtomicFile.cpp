@@ -214,10 +214,7 @@ void RemoveLeftoverTemporaries(const std::string& target) {
 // Makes a new, empty file next to `target` that no one else has opened.
 UniqueFd CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& tempPath, int& error) {
   const std::filesystem::path path(target);
-  std::string directory = path.parent_path().string();
-  if (directory.empty()) {
-    directory = ".";
-  }
+  const std::string directory = path.has_parent_path() ? path.parent_path().string() : std::string(".");
   const auto stamp = static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = directory + "/" + TemporaryName(path.filename().string(), ::getpid(), stamp, attempt);

@@ -210,7 +210,7 @@ TEST_F(MainWindowWidgetTest, DroppedDownListsShowEveryItemWhole) {
     const std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromUtf8(styleName)));
     ASSERT_NE(style, nullptr) << styleName;
     for (QComboBox* box : boxes) {
-      SCOPED_TRACE(styleName + (" " + box->objectName().toStdString()));
+      SCOPED_TRACE(::testing::Message() << styleName << ' ' << box->objectName().toStdString());
       box->setStyle(style.get());
       QFont font = box->font();
       font.setPixelSize(16);

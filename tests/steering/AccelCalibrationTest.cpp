@@ -52,11 +52,10 @@ TEST(AccelCalibrationTest, RefusesBlocksThatCannotBeACalibration) {
     std::string what;
     Bytes data;
   };
-  Bytes badChecksum = kPublished;
-  badChecksum[9] ^= 0x01;
-  Bytes flatAxis = kPublished;  // Z's one g 8 counts above its zero, checksum mended
-  flatAxis[6] = 0x84;
-  flatAxis[9] = static_cast<std::uint8_t>(flatAxis[9] - 0x9E + 0x84);
+  // The published block with its checksum one off.
+  const Bytes badChecksum = {0x82, 0x82, 0x82, 0x15, 0x9C, 0x9C, 0x9E, 0x38, 0x40, 0x3F};
+  // Z's one g 8 counts above its zero (0x84 for 0x9E), the checksum mended (0x3E - 0x1A).
+  const Bytes flatAxis = {0x82, 0x82, 0x82, 0x15, 0x9C, 0x9C, 0x84, 0x38, 0x40, 0x24};
   const std::vector<Case> cases = {
       {"checksum off by one", badChecksum},
       {"nine bytes", Bytes(kPublished.begin(), kPublished.end() - 1)},

@@ -4,7 +4,6 @@
 // the link stopped once more, and the windows destroyed, the link window first.
 #include "app/Program.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -16,11 +15,11 @@
 #include <utility>
 
 #include "app/InputBackendChoice.h"
-#include "app/TerminationSignals.h"
 #include "mapping/Injection.h"
 #include "platform/linux/DefaultLaunchers.h"
 #include "platform/linux/LinuxShellLauncher.h"
 #include "platform/qt/QtUiThread.h"
+#include "platform/qt/TerminationSignals.h"
 #include "platform/uinput/UinputInputSink.h"
 #include "platform/x11/X11InputSink.h"
 #include "settings/ExecutablePath.h"
@@ -81,7 +80,7 @@ struct Parts {
 }  // namespace
 
 int RunProgram(const HidControllerFactory& makeHidController) {
-  QApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   shell::qt::SetApplicationFont();
 
   // A termination signal ends the program, whatever state it is in: the settings written
@@ -89,7 +88,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   // Signals that follow the first, up to the process's end, change nothing.
   shell::TMainForm1* formToEnd = nullptr;
   bool ending = false;
-  TerminationSignals terminationSignals([&formToEnd, &ending] {
+  platform::qt::TerminationSignals terminationSignals([&formToEnd, &ending] {
     if (std::exchange(ending, true)) {
       return;
     }
@@ -151,7 +150,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   if (!ending) {
     shell::qt::Centre(*parts.view);
     parts.view->show();
-    QApplication::exec();
+    QGuiApplication::exec();
   }
   ending = true;
 

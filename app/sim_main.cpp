@@ -9,7 +9,7 @@
 
 #include "app/Program.h"
 #include "app/SimArguments.h"
-#include "app/SimBackend.h"
+#include "platform/sim/SimProgramDevices.h"
 #include "platform/sim/SimScript.h"
 
 int main(int argc, char** argv) {
@@ -23,21 +23,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   wq::platform::sim::Script script;
-  std::shared_ptr<wq::app::OutputReportLog> log;
+  std::shared_ptr<wq::platform::sim::OutputReportLog> log;
   try {
     if (arguments->replay) {
       script = wq::platform::sim::LoadScript(*arguments->replay);
     }
     if (arguments->log) {
-      log = std::make_shared<wq::app::OutputReportLog>(*arguments->log, start);
+      log = std::make_shared<wq::platform::sim::OutputReportLog>(*arguments->log, start);
     }
   } catch (const std::exception& e) {
     std::cerr << "WiiQuibo_MK-sim: " << e.what() << '\n';
     return 2;
   }
 
-  auto remote = std::make_shared<wq::app::LoggingRemote>(log);
+  auto remote = std::make_shared<wq::platform::sim::LoggingRemote>(log);
   return wq::app::RunProgram([&](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
-    return std::make_unique<wq::app::SimBackend>(ui, remote, std::move(script));  // made once
+    return std::make_unique<wq::platform::sim::SimBackend>(ui, remote, std::move(script));  // made once
   });
 }

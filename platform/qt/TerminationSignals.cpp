@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.h"
+#include "platform/qt/TerminationSignals.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace wq::app {
+namespace wq::platform::qt {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
@@ -39,8 +39,8 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : onSigna
   }
   signalReadFd = fds[0];
   signalWriteFd = fds[1];
-  notifier_ = new QSocketNotifier(signalReadFd, QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, [this] { Drain(); });
+  notifier_ = std::make_unique<QSocketNotifier>(signalReadFd, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Drain(); });
 
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
@@ -64,7 +64,7 @@ TerminationSignals::~TerminationSignals() {
   for (const int signal : handled_) {
     ::sigaction(signal, &action, nullptr);
   }
-  delete notifier_;
+  notifier_.reset();
   // A handler already running on another thread writes to -1 rather than to whatever file
   // takes the closed number next.
   const int writeFd = signalWriteFd;
@@ -85,4 +85,4 @@ void TerminationSignals::Drain() {
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::platform::qt

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QSocketNotifier;
 
-namespace wq::app {
+namespace wq::platform::qt {
 
 // Turns SIGTERM, SIGHUP and SIGINT into a call on the event loop: the signal handler only
 // writes a byte to a socket pair (async-signal-safe, no Qt, no allocation), and a socket
 // notifier on the UI thread reads it and runs `onSignal`. A signal that the parent process
 // set to be ignored (as nohup does for SIGHUP) stays ignored. Once the object is gone the
 // signals are ignored: the program is then ending, and a late signal must neither end it
-// with that signal nor cut its shutdown short. One instance per process.
-class TerminationSignals final : public QObject {
+// with that signal nor cut its shutdown short. One instance per process, made and destroyed
+// on the thread of the QCoreApplication's event loop.
+class TerminationSignals final {
  public:
   explicit TerminationSignals(std::function<void()> onSignal);
-  ~TerminationSignals() override;
+  ~TerminationSignals();
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
@@ -26,7 +27,7 @@ class TerminationSignals final : public QObject {
 
   std::function<void()> onSignal_;
   std::vector<int> handled_;  // the signals this object handles
-  QSocketNotifier* notifier_ = nullptr;
+  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace wq::app
+}  // namespace wq::platform::qt

@@ -1,11 +1,11 @@
-#include "app/SimBackend.h"
+#include "platform/sim/SimProgramDevices.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-namespace wq::app {
+namespace wq::platform::sim {
 
 OutputReportLog::OutputReportLog(const std::filesystem::path& file, std::chrono::steady_clock::time_point start)
     : out_(file, std::ios::app), start_(start) {
@@ -35,8 +35,7 @@ void LoggingRemote::Answer(std::span<const std::uint8_t> report) {
   SimRemote::Answer(report);
 }
 
-SimBackend::SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
-                       platform::sim::Script script)
+SimBackend::SimBackend(UiThread& ui, std::shared_ptr<SimRemote> remote, Script script)
     : SimHidController(ui, {MakeSimMouse(), remote}), remote_(std::move(remote)), script_(std::move(script)) {
   remote_->SetNotices({.readerOpened = [this] { ReaderOpened(); }, .reportRead = nullptr});
 }
@@ -47,12 +46,11 @@ void SimBackend::ReaderOpened() {
   if (player_ || script_.empty()) {
     return;
   }
-  player_ = std::make_unique<platform::sim::ScriptPlayer>(*this, remote_, std::move(script_));
+  player_ = std::make_unique<ScriptPlayer>(*this, remote_, std::move(script_));
 }
 
-std::shared_ptr<platform::sim::SimHidDevice> MakeSimMouse() {
-  return std::make_shared<platform::sim::SimHidDevice>(
-      platform::sim::SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
+std::shared_ptr<SimHidDevice> MakeSimMouse() {
+  return std::make_shared<SimHidDevice>(SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
 }
 
-}  // namespace wq::app
+}  // namespace wq::platform::sim

@@ -17,7 +17,7 @@
 // The simulated devices of WiiQuibo_MK-sim: a USB mouse, then the Remote, which plays a
 // replay script from the first successful start of the link and logs the output reports it
 // accepts.
-namespace wq::app {
+namespace wq::platform::sim {
 
 // Appends one line per output report: "<ms since start> <bytes as lowercase hex>", flushed
 // per line. Any thread.
@@ -34,7 +34,7 @@ class OutputReportLog {
 
 // The Remote, logging every output report it takes (to the log file only: it keeps none in
 // memory, as it runs for hours).
-class LoggingRemote final : public platform::sim::SimRemote {
+class LoggingRemote final : public SimRemote {
  public:
   explicit LoggingRemote(std::shared_ptr<OutputReportLog> log) : log_(std::move(log)) { RecordWrites(false); }
 
@@ -48,10 +48,9 @@ class LoggingRemote final : public platform::sim::SimRemote {
 // The HID controller over the two devices. The script starts playing when a reader is first
 // opened on the Remote, which is what a successful start of the link does; reports played
 // while no reader is open are lost, as with a hidraw node.
-class SimBackend final : public platform::sim::SimHidController {
+class SimBackend final : public SimHidController {
  public:
-  SimBackend(platform::UiThread& ui, std::shared_ptr<platform::sim::SimRemote> remote,
-             platform::sim::Script script);
+  SimBackend(UiThread& ui, std::shared_ptr<SimRemote> remote, Script script);
   ~SimBackend() override;
   SimBackend(const SimBackend&) = delete;
   SimBackend& operator=(const SimBackend&) = delete;
@@ -59,14 +58,14 @@ class SimBackend final : public platform::sim::SimHidController {
  private:
   void ReaderOpened();
 
-  const std::shared_ptr<platform::sim::SimRemote> remote_;
+  const std::shared_ptr<SimRemote> remote_;
   // Given to the player at the first start.
-  platform::sim::Script script_;
+  Script script_;
   // From the first start on; last, so it stops before the devices it plays go.
-  std::unique_ptr<platform::sim::ScriptPlayer> player_;
+  std::unique_ptr<ScriptPlayer> player_;
 };
 
 // The USB mouse listed before the Remote: 046D:C077, input reports only.
-std::shared_ptr<platform::sim::SimHidDevice> MakeSimMouse();
+std::shared_ptr<SimHidDevice> MakeSimMouse();
 
-}  // namespace wq::app
+}  // namespace wq::platform::sim

@@ -1,6 +1,6 @@
 // The simulated program's devices: the script starts with the first reader on the Remote, and
 // over a long run every output report reaches the log file and none stays behind in memory.
-#include "app/SimBackend.h"
+#include "platform/sim/SimProgramDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/sim/SimScript.h"
 #include "tests/support/TempDir.h"
 
-namespace wq::app {
+namespace wq::platform::sim {
 namespace {
 
 TEST(LoggingRemote, LogsEveryOutputReportAndKeepsNoneInMemory) {
@@ -51,9 +51,9 @@ TEST(LoggingRemote, LogsEveryOutputReportAndKeepsNoneInMemory) {
 // As with a hidraw node, a report sent while no reader is open is lost: the script waits for
 // the link's first start, a reader on the Remote, and a reader on the mouse does not start it.
 TEST(SimBackend, PlaysTheScriptFromTheFirstReaderOnTheRemote) {
-  platform::sim::ManualUiThread ui;
+  ManualUiThread ui;
   auto remote = std::make_shared<LoggingRemote>(nullptr);
-  SimBackend backend(ui, remote, platform::sim::ParseScript("0 30 00 04\n"));
+  SimBackend backend(ui, remote, ParseScript("0 30 00 04\n"));
 
   const std::unique_ptr<platform::HidDevice> mouse = backend.CheckOutByIndex(0);
   ASSERT_TRUE(mouse);
@@ -73,4 +73,4 @@ TEST(SimBackend, PlaysTheScriptFromTheFirstReaderOnTheRemote) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::platform::sim

@@ -68,7 +68,7 @@ void Launch(const MappingTargets& targets, int edit) {
   }
   std::array<char, kLaunchBufferSize> buffer{};
   std::memcpy(buffer.data(), text.data(), text.size());
-  targets.shell.ShellExecute(targets.window, "OPEN", buffer.data(), "", "", platform::SW_SHOW);
+  targets.shell.Open(buffer.data());
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ struct MappingTargets {
   const AssignmentView& controls;
   Injection& input;
   platform::ShellLauncher& shell;
-  platform::WindowHandle window = 0;
 };
 
 // The motion offsets of the latest report and whether that report carried them.

@@ -12,12 +12,6 @@
 #include "settings/SteeringSettings.h"
 
 namespace wq::shell {
-namespace {
-
-// The desktop's opener takes no parent window: launches name none.
-constexpr platform::WindowHandle kNoWindow = 0;
-
-}  // namespace
 
 TMainForm1::TMainForm1(MainFormServices services, MainView& view)
     : AssignmentControls(services.launchers), services_(std::move(services)), view_(view) {}
@@ -108,7 +102,7 @@ std::string TMainForm1::InformationAddress() const {
 }
 
 void TMainForm1::A1Click() {
-  services_.launcher.ShellExecute(kNoWindow, "OPEN", InformationAddress(), "", "", platform::SW_SHOW);
+  services_.launcher.Open(InformationAddress());
 }
 
 void TMainForm1::X1Click() { Close(); }
@@ -126,7 +120,7 @@ void TMainForm1::SpeedButton3Click() { PickFileFor(Edit3); }
 void TMainForm1::Button2Click() { view_.ShowWiiForm(); }
 
 mapping::MappingTargets TMainForm1::Targets() {
-  return {*this, services_.input, services_.launcher, kNoWindow};
+  return {*this, services_.input, services_.launcher};
 }
 
 void TMainForm1::HandleButtons(const link::DecodedState& decoded) {

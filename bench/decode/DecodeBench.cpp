@@ -28,8 +28,7 @@ class NullInputSink : public platform::InputSink {
 
 class NullShell : public platform::ShellLauncher {
  public:
-  void ShellExecute(platform::WindowHandle, std::string_view, std::string_view, std::string_view,
-                    std::string_view, int) override {}
+  void Open(std::string_view) override {}
 };
 
 struct MotionOn : mapping::AssignmentView {
@@ -42,7 +41,7 @@ void BM_DecodeAndHandleButtons(benchmark::State& state) {
   mapping::Injection input(sink);
   NullShell shell;
   MotionOn controls;
-  const mapping::MappingTargets targets{controls, input, shell, 0};
+  const mapping::MappingTargets targets{controls, input, shell};
   link::DecodedState decoded;
   // A real capture with no button held: accelerometer low bits in the button bytes.
   const std::array<std::uint8_t, 22> report = {0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5};

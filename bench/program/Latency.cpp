@@ -52,8 +52,7 @@ class OffscreenView final : public shell::MainView {
 
 class NoLauncher final : public platform::ShellLauncher {
  public:
-  void ShellExecute(platform::WindowHandle, std::string_view, std::string_view, std::string_view,
-                    std::string_view, int) override {}
+  void Open(std::string_view) override {}
 };
 
 // The moments the measuring thread cannot see, each the latest one; steady_clock ticks.

@@ -20,8 +20,7 @@ struct ExecArgs {
   const char* program;
   char* const* argv;
   char* const* envp;
-  const char* directory;  // nullptr: keep the working directory
-  int descriptorLimit;    // for closing descriptors one by one where close_range is missing
+  int descriptorLimit;  // for closing descriptors one by one where close_range is missing
 };
 
 void ResetSignals() {
@@ -53,9 +52,6 @@ void ResetSignals() {
       close(fd);
     }
   }
-  if (args.directory != nullptr && chdir(args.directory) != 0) {
-    _exit(127);
-  }
   ResetSignals();
   execve(args.program, args.argv, args.envp);
   _exit(127);
@@ -72,15 +68,14 @@ int DescriptorLimit() {
 
 }  // namespace
 
-bool StartDetached(LaunchCommand command, const std::string& directory) {
+bool StartDetached(LaunchCommand command) {
   std::vector<char*> argv;
   argv.reserve(command.arguments.size() + 1);
   for (auto& argument : command.arguments) {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
-  const ExecArgs args{command.program.c_str(), argv.data(), environ,
-                      directory.empty() ? nullptr : directory.c_str(), DescriptorLimit()};
+  const ExecArgs args{command.program.c_str(), argv.data(), environ, DescriptorLimit()};
 
   // No signal handler of this program may run in the children: every signal stays blocked
   // from before fork until the grandchild has reset all dispositions to default.

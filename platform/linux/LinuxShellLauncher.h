@@ -12,12 +12,7 @@ namespace wq::platform {
 // document, is handed as one argument to the desktop's opener (xdg-open by default), never
 // as one of its options: a text that starts with "-" goes as "./<text>", a file in the
 // working directory. The text never passes through a shell. Started programs are detached
-// from this process.
-//
-// Of the ShellExecuteA arguments, `file` is the text to open; `verb` must be empty or "open"
-// in any case (any other verb opens nothing); `directory`, when not empty, is the working
-// directory of the started program. `window`, `parameters` and `showCommand` are not used:
-// the launch texts come with no parameters, and the window manager decides how windows show.
+// from this process and keep its working directory.
 class LinuxShellLauncher final : public ShellLauncher {
  public:
   // `opener`: an absolute path, or a bare name looked up on $PATH at each launch.
@@ -25,9 +20,7 @@ class LinuxShellLauncher final : public ShellLauncher {
 
   // Called on the UI thread. Returns once the program is started or handed off, without
   // waiting for it; every failure passes silently.
-  void ShellExecute(WindowHandle window, std::string_view verb, std::string_view file,
-                    std::string_view parameters, std::string_view directory,
-                    int showCommand) override;
+  void Open(std::string_view target) override;
 
  private:
   std::string opener_;

@@ -79,7 +79,7 @@ class RemoteToDesktopTest : public platform::qt::QtLoopTest {
   std::vector<std::string> launches_;
   mapping::test::RecordingShell shell_{launches_};
   std::shared_ptr<platform::sim::SimRemote> remote_ = std::make_shared<platform::sim::SimRemote>();
-  MainWindowHandlers handlers_{{controls_, input_, shell_, 0}};
+  MainWindowHandlers handlers_{{controls_, input_, shell_}};
   std::unique_ptr<link::TWiiForm1> form_ = std::make_unique<link::TWiiForm1>(
       ui_,
       std::make_unique<platform::sim::SimHidController>(

@@ -57,8 +57,8 @@ TEST_F(XEmbedTrayTest, SingleClicksLeaveItInTheTrayAndTheRightButtonOpensTheMenu
   // "インフォメーション(&I)..." opens the information page; the program stays in the tray.
   desktop.PickMenuItem(static_cast<Window>(view->PopupMenu1().winId()), "i");
   ASSERT_TRUE(WaitFor([&] { return !sink.events.empty(); }));
-  EXPECT_THAT(sink.events, testing::ElementsAre(testing::HasSubstr(" OPEN [")));
-  EXPECT_THAT(sink.events.front(), testing::HasSubstr("/info.php?pf=w&sn=WiiQuibo_MK]"));
+  EXPECT_THAT(sink.events, testing::ElementsAre(testing::StartsWith("launch ")));
+  EXPECT_THAT(sink.events.front(), testing::EndsWith("/info.php?pf=w&sn=WiiQuibo_MK"));
   EXPECT_TRUE(InTray());
 }
 

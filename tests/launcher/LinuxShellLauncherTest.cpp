@@ -184,10 +184,7 @@ class LinuxShellLauncherTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  void Launch(std::string_view file, std::string_view verb = "OPEN",
-              std::string_view directory = "") {
-    launcher_->ShellExecute(0, verb, file, "", directory, platform::SW_SHOW);
-  }
+  void Launch(std::string_view target) { launcher_->Open(target); }
 
   TempDir dir_;
   std::optional<platform::LinuxShellLauncher> launcher_;  // opener: the recording script
@@ -279,8 +276,10 @@ TEST_F(LinuxShellLauncherTest, ShellMetacharactersAreNeverInterpreted) {
 }
 
 // A text that starts with "-" reaches the opener as a file in the working directory, never
-// as an option: xdg-open would print its help or manual page, and it takes no "--".
+// as an option: xdg-open would print its help or manual page, and it takes no "--". The
+// opener runs in this process's working directory, where "./" names that file.
 TEST_F(LinuxShellLauncherTest, TextsStartingWithADashReachTheOpenerAsFilesNeverAsOptions) {
+  ScopedCwd cwd(dir_.Path());
   const std::string texts[] = {"--help", "--manual", "--version", "-", "--", "-x y", "--/etc/passwd", "-\n--help"};
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
@@ -288,6 +287,7 @@ TEST_F(LinuxShellLauncherTest, TextsStartingWithADashReachTheOpenerAsFilesNeverA
     const auto run = WaitForRun("opener");
     ASSERT_TRUE(run);
     EXPECT_THAT(run->arguments, ElementsAre("./" + text));
+    EXPECT_EQ(run->directory, dir_.Path().string());
   }
 }
 
@@ -306,38 +306,16 @@ TEST_F(LinuxShellLauncherTest, ProgramWithADashNameOnThePathRunsDirectly) {
 
 // Each of these opens nothing; a launch of a second program afterwards shows that the
 // launcher has carried them out by then.
-TEST_F(LinuxShellLauncherTest, EmptyTextOtherVerbsAndEmbeddedNulOpenNothing) {
+TEST_F(LinuxShellLauncherTest, EmptyTextAndEmbeddedNulOpenNothing) {
   const std::string program = WriteRecorder("program");
   const std::string afterwards = WriteRecorder("afterwards");
   Launch("");
-  Launch(program, "print");
-  Launch(program, "runas");
-  Launch("https://example.org/", "edit");
   const std::string withNul = program + std::string(1, '\0') + "x";
   Launch(withNul);
-  Launch(program, "OPEN", std::string_view("/\0tmp", 5));
   Launch(afterwards);
   ASSERT_TRUE(WaitForRun("afterwards"));
   EXPECT_FALSE(Ran("program"));
   EXPECT_FALSE(Ran("opener"));
-}
-
-TEST_F(LinuxShellLauncherTest, OpenVerbIsTakenInAnyCaseOrEmpty) {
-  const std::string program = WriteRecorder("program");
-  for (const std::string_view verb : {"OPEN", "open", "Open", ""}) {
-    SCOPED_TRACE(verb);
-    Launch(program, verb);
-    EXPECT_TRUE(WaitForRun("program"));
-  }
-}
-
-TEST_F(LinuxShellLauncherTest, DirectoryBecomesTheWorkingDirectory) {
-  const std::string program = WriteRecorder("program");
-  fs::create_directory(dir_ / "work");
-  Launch(program, "OPEN", (dir_ / "work").string());
-  const auto run = WaitForRun("program");
-  ASSERT_TRUE(run);
-  EXPECT_EQ(run->directory, (dir_ / "work").string());
 }
 
 TEST_F(LinuxShellLauncherTest, NoChildIsLeftBehind) {
@@ -358,8 +336,7 @@ TEST_F(LinuxShellLauncherTest, MissingOpenerPassesSilently) {
   for (const char* opener : {"/nonexistent/opener", "xdg-open"}) {
     SCOPED_TRACE(opener);
     platform::LinuxShellLauncher launcher(opener);
-    EXPECT_NO_THROW(launcher.ShellExecute(0, "OPEN", "https://example.org/", "", "",
-                                          platform::SW_SHOW));
+    EXPECT_NO_THROW(launcher.Open("https://example.org/"));
     EXPECT_FALSE(HasChildProcess());
   }
 }

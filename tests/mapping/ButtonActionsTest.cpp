@@ -69,12 +69,12 @@ TEST_F(ButtonActionsTest, ACutOffButtonTextStillMatchesTheBytesItHolds) {
 }
 
 TEST_F(ButtonActionsTest, LauncherButtonsOpenTheirEditText) {
-  EXPECT_EQ(Handle("30", "0080"), Events{"launch 77 OPEN [https://home.example] [] [] 5"});
-  EXPECT_EQ(Handle("30", "0002"), Events{"launch 77 OPEN [/usr/bin/one] [] [] 5"});
-  EXPECT_EQ(Handle("30", "0401"), Events{"launch 77 OPEN [two] [] [] 5"});
+  EXPECT_EQ(Handle("30", "0080"), Events{"launch https://home.example"});
+  EXPECT_EQ(Handle("30", "0002"), Events{"launch /usr/bin/one"});
+  EXPECT_EQ(Handle("30", "0401"), Events{"launch two"});
   // An empty edit is still handed to the shell, which opens nothing.
   controls.edits[2] = "";
-  EXPECT_EQ(Handle("30", "0002"), Events{"launch 77 OPEN [] [] [] 5"});
+  EXPECT_EQ(Handle("30", "0002"), Events{"launch "});
 }
 
 // A launch happens in the report in which its button becomes pressed; clicks and keys go on
@@ -112,7 +112,7 @@ TEST_F(ButtonActionsTest, ALaunchTextMustFitTheBuffer) {
   EXPECT_EQ(Handle("30", "0080"), Events{});
   // The buffer holds a zero-terminated text: what follows a NUL is not launched.
   controls.edits[1] = std::string("/bin/true\0; rm -rf ~", 20);
-  EXPECT_EQ(Handle("30", "0080"), Events{"launch 77 OPEN [/bin/true] [] [] 5"});
+  EXPECT_EQ(Handle("30", "0080"), Events{"launch /bin/true"});
 }
 
 // At rest most reports give 0,0: the X server or the virtual mouse hears nothing of them.

@@ -20,12 +20,7 @@ struct FakeAssignments : AssignmentView {
 // Records launches into the same event list as the input, so their order shows.
 struct RecordingShell : platform::ShellLauncher {
   explicit RecordingShell(std::vector<std::string>& events) : events_(events) {}
-  void ShellExecute(platform::WindowHandle window, std::string_view verb, std::string_view file,
-                    std::string_view parameters, std::string_view directory, int showCommand) override {
-    events_.push_back("launch " + std::to_string(window) + " " + std::string(verb) + " [" +
-                      std::string(file) + "] [" + std::string(parameters) + "] [" +
-                      std::string(directory) + "] " + std::to_string(showCommand));
-  }
+  void Open(std::string_view target) override { events_.push_back("launch " + std::string(target)); }
   std::vector<std::string>& events_;
 };
 
@@ -34,7 +29,7 @@ struct MappingFixture {
   Injection input{sink};
   FakeAssignments controls;
   RecordingShell shell{sink.events};
-  MappingTargets targets{controls, input, shell, 77};
+  MappingTargets targets{controls, input, shell};
 };
 
 }  // namespace wq::mapping::test

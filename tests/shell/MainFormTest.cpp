@@ -312,8 +312,8 @@ TEST_F(MotionSteering, ARemoteTiltedFromTheStartSteersByItsCalibration) {
 
 TEST_F(MainFormTest, InformationPageEndsInTheExecutableName) {
   form->A1Click();
-  EXPECT_EQ(sink.events, Texts{"launch 0 OPEN [" + std::string(settings::MakerSiteBase()) +
-                               "/info.php?pf=w&sn=WiiQuibo_MK] [] [] 5"});
+  EXPECT_EQ(sink.events,
+            Texts{"launch " + std::string(settings::MakerSiteBase()) + "/info.php?pf=w&sn=WiiQuibo_MK"});
 }
 
 struct PickerCase {

@@ -455,7 +455,7 @@ TEST_F(MainWindowWidgetTest, TrayMenuItemsInOrderEachByItsAccessKey) {
   };
   // インフォメーション: the information page.
   pick('i');
-  EXPECT_EQ(sink.events, Texts{"launch 0 OPEN [" + form->InformationAddress() + "] [] [] 5"});
+  EXPECT_EQ(sink.events, Texts{"launch " + form->InformationAddress()});
   EXPECT_TRUE(view->isVisible());
   // 設定: the window back.
   view->hide();

@@ -10,7 +10,9 @@
 # already. Whatever happens, the package, the processes and the user it made are removed
 # on exit. Every wait is for a state, bounded by a deadline.
 #
-#   PackageTest.sh --cmake CMAKE --build-dir DIR --version VERSION --app-id ID
+#   PackageTest.sh --cmake CMAKE --build-dir DIR --activation-point PROGRAM --version VERSION --app-id ID
+#
+# PROGRAM prints the activation button's centre in the main window, "x y".
 set -euo pipefail -o errtrace
 trap 'echo "FAILED: line $LINENO: $BASH_COMMAND" >&2' ERR
 
@@ -20,22 +22,21 @@ readonly package=wiiquibo
 readonly test_user=wqpkgtest
 readonly main_caption='Wii-Quibo: Mouse&Keyboard'
 readonly window_size='435x641'
-# The activation button's centre in the main window: left 264 + 150/2, top 556 + 24/2.
-readonly activate_x=$((264 + 75)) activate_y=$((556 + 12))
 readonly bound=30  # seconds any one state may take to arrive
 
-cmake=cmake build_dir='' version='' app_id=''
-usage="usage: $0 [--cmake CMAKE] --build-dir DIR --version VERSION --app-id ID"
+cmake=cmake build_dir='' activation_point='' version='' app_id=''
+usage="usage: $0 [--cmake CMAKE] --build-dir DIR --activation-point PROGRAM --version VERSION --app-id ID"
 while (($#)); do
   case $1 in
     --cmake) cmake=$2; shift 2 ;;
     --build-dir) build_dir=$2; shift 2 ;;
+    --activation-point) activation_point=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
     --app-id) app_id=$2; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
-[[ -n $build_dir && -n $version && -n $app_id ]] || { echo "$usage" >&2; exit 2; }
+[[ -n $build_dir && -n $activation_point && -n $version && -n $app_id ]] || { echo "$usage" >&2; exit 2; }
 
 step() { echo "== $*"; }
 fail() {
@@ -101,7 +102,8 @@ step "building the package"
 deb=$build_dir/${package}_${version}_$(dpkg --print-architecture).deb
 readonly deb
 rm -f "$deb"
-"$cmake" --build "$build_dir" --target package
+"$cmake" --build "$build_dir" --target package wq_activation_point
+read -r activate_x activate_y < <("$activation_point") || fail "$activation_point gives no activation point"
 [[ -f $deb ]] || fail "no $deb after building the package"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 

@@ -305,6 +305,40 @@ TEST_F(KernelBenchTest, AJoystickProgramOnTheAccelerometerLeavesTheLinkWorking) 
   ExitThroughTheMenu();
 }
 
+// Steering by tilt asks the Remote for its calibration at activation, beside the driver's own
+// memory reads; the answer comes back through hidraw. The Remote is rolled to the right before
+// the link starts: had the answer been lost, that position would count as level and nothing
+// would move.
+TEST_F(KernelBenchTest, WithShakeCorrectionTheCalibrationPassesTheDriverAndARollToTheRightSteersRight) {
+  Settings settings = MouseStyle();
+  settings.comboBoxes[0] = 2;
+  Write(SettingsFile(), settings.FileText());
+  PlugRemote();
+  // Rolled 50 degrees: X about 0.77 g and Z about 0.64 g by the Remote's calibration.
+  Play("0 31 00 00 98 82 90\n");
+  StartTrayHost();
+  Start({});
+  const long long beforeActivation = SentReports().back().ms;
+  ClickActivation();
+  WaitUntilActive();
+
+  Require([&] { return Received(ReceivedReports(), {0x17, 0x00, 0x00, 0x00, 0x16, 0x00, 0x0a}, beforeActivation); },
+          "the program's calibration read at the Remote");
+  // Ten bytes from 0x0016, no error.
+  Require([&] { return Received(SentReports(), {0x21, 0x00, 0x00, 0x90, 0x00, 0x16}, beforeActivation); },
+          "the Remote's answer with the calibration");
+  platform::CursorPos at{};
+  const bool steered = WaitUntil([&] {
+    at = recorder_.Pointer();
+    return at.x - kRestX >= 100;
+  });
+  Figure("pixels_right", at.x - kRestX);
+  Figure("pixels_down", at.y - kRestY);
+  EXPECT_TRUE(steered) << "pointer at " << at.x << "," << at.y << ", from " << kRestX << "," << kRestY;
+  EXPECT_EQ(at.y, kRestY) << "no pitch: no vertical move";
+  ExitThroughTheMenu();
+}
+
 TEST_F(KernelBenchTest, UnpluggedAndPluggedAgainWhileActiveItWorksOnceActivatedAgain) {
   StartActive(MouseStyle());
   Play("0 30 00 08\n150 30 00 00\n");

@@ -50,10 +50,9 @@ HidrawMonitor::~HidrawMonitor() { watch_.reset(); }
 void HidrawMonitor::Drain(const std::function<void()>& onChange) const {
   bool changed = false;
   // The monitor's socket does not block: this returns null once no event is waiting.
-  while (udev_device* device = udev_monitor_receive_device(monitor_.get())) {
-    const char* action = udev_device_get_action(device);
+  while (const UdevDevice device{udev_monitor_receive_device(monitor_.get())}) {
+    const char* action = udev_device_get_action(device.get());
     changed = changed || (action != nullptr && IsDeviceSetChange(action));
-    udev_device_unref(device);
   }
   if (changed) {
     onChange();

@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSvgWidget>
-#include <QSystemTrayIcon>
-#include <QTimer>
 #include <QToolButton>
 #include <variant>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "shell/qt/DropDownList.h"
 #include "shell/qt/ErrorBox.h"
 #include "shell/qt/MainWindowLayout.h"
+#include "shell/qt/TrayIcon.h"
 #include "shell/qt/TrayIconClicks.h"
 #include "shell/qt/WiiFormWindow.h"
 
@@ -53,7 +52,6 @@ constexpr const char* kAllFilesFilter = "すべてのファイル (*.*)";
 
 QtMainWindow::QtMainWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      TrayIcon1_(new QSystemTrayIcon(this)),
       PopupMenu1_(new QMenu(this)) {
   setObjectName("MainForm1");
   setWindowTitle(Text(kMainCaption));
@@ -76,10 +74,6 @@ QtMainWindow::QtMainWindow()
   }
 
   PopupMenu1_->setObjectName("PopupMenu1");
-  TrayIcon1_->setObjectName("TrayIcon1");
-  TrayIcon1_->setIcon(ApplicationIcon());
-  TrayIcon1_->setToolTip(Text(kTrayToolTip));
-  TrayIcon1_->setContextMenu(PopupMenu1_);
 }
 
 QtMainWindow::~QtMainWindow() = default;
@@ -164,12 +158,7 @@ void QtMainWindow::BindForm(TMainForm1& form) {
   // on the host's activation of the icon, its click, where a StatusNotifier host draws it.
   const auto restore = Guarded([&form] { form.S1Click(); });
   new TrayIconClicks(*PopupMenu1_, restore, this);
-  connect(TrayIcon1_, &QSystemTrayIcon::activated, this, [this, restore](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-      // Once the host's call is answered: the restore takes the icon away.
-      QTimer::singleShot(0, this, restore);
-    }
-  });
+  TrayIcon1_ = new TrayIcon(*PopupMenu1_, restore, this);
 
   button1->setFocus();
 }
@@ -186,7 +175,11 @@ void QtMainWindow::ShowWindow() { show(); }
 
 void QtMainWindow::HideWindow() { hide(); }
 
-void QtMainWindow::MinimizeApplication() { setWindowState(windowState() | Qt::WindowMinimized); }
+// The program's windows are hidden right after this, and a hidden window keeps none of its
+// own taskbar place here: minimised, it would take "initially iconic" into its next show,
+// and the window manager's un-minimise would then race the restore. So the window's state is
+// left alone, and a restore shows it normal.
+void QtMainWindow::MinimizeApplication() {}
 
 void QtMainWindow::RestoreApplication() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -195,10 +188,12 @@ void QtMainWindow::RestoreApplication() {
 }
 
 void QtMainWindow::SetTrayIconVisible(bool visible) {
-  if (visible && !QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (visible && !TrayIcon::Available()) {
     throw ETrayIconError(kCannotCreateTrayIcon);
   }
-  TrayIcon1_->setVisible(visible);
+  if (TrayIcon1_ != nullptr) {
+    TrayIcon1_->SetVisible(visible);
+  }
 }
 
 std::optional<std::string> QtMainWindow::PickFile(const std::string& fileName) {
@@ -236,7 +231,9 @@ void QtMainWindow::MessageBeep() { QApplication::beep(); }
 void QtMainWindow::ShowMessage(const std::string& text) { ShowMessageBox(isVisible() ? this : nullptr, text); }
 
 void QtMainWindow::EndProgram() {
-  TrayIcon1_->hide();
+  if (TrayIcon1_ != nullptr) {
+    TrayIcon1_->SetVisible(false);
+  }
   QCoreApplication::quit();
 }
 

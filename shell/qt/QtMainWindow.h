@@ -11,7 +11,6 @@
 
 class QMenu;
 class QPushButton;
-class QSystemTrayIcon;
 class QToolButton;
 
 namespace wq::shell {
@@ -20,6 +19,7 @@ class TMainForm1;
 
 namespace wq::shell::qt {
 
+class TrayIcon;
 class WiiFormWindow;
 
 // The main window on screen, with the tray icon and its menu: shows TMainForm1's controls
@@ -57,7 +57,7 @@ class QtMainWindow final : public QWidget, public MainView {
   // First: the widgets below and every dialog take Qt's texts in Japanese.
   QtJapaneseTexts japaneseTexts_;
   TMainForm1* form_ = nullptr;
-  QSystemTrayIcon* TrayIcon1_;
+  TrayIcon* TrayIcon1_ = nullptr;
   QMenu* PopupMenu1_;
   std::unique_ptr<WiiFormWindow> wiiForm_;
 };

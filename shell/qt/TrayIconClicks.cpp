@@ -38,7 +38,11 @@ bool TrayIconClicks::eventFilter(QObject* watched, QEvent* event) {
     menuDelay_.stop();
     afterDoubleClick_ = true;
     QTimer::singleShot(0, this, [this] { restore_(); });
-  } else if (type == QEvent::MouseButtonRelease) {
+  } else if (type == QEvent::MouseButtonPress) {
+    // A new click. The release that ends a double click may never reach the icon, which the
+    // restore takes away meanwhile: it must not swallow the next click's release.
+    afterDoubleClick_ = false;
+  } else {
     if (!std::exchange(afterDoubleClick_, false) && mouse.button() == Qt::RightButton &&
         icon.rect().contains(mouse.position().toPoint())) {
       icon_ = &icon;

@@ -1,8 +1,9 @@
 // A StatusNotifier host without a screen, for tests: owns org.kde.StatusNotifierWatcher on
 // the session bus ($DBUS_SESSION_BUS_ADDRESS), says that a host is registered (which is what
 // makes Qt put its tray icons there), and keeps the list of the items that register, each
-// dropped once its connection leaves the bus. Prints "ready" once it owns the name; ends on
-// SIGTERM like any process.
+// dropped once its connection leaves the bus. Prints "ready" once it owns the name, then
+// "registered NAME" and "unregistered NAME" as items come and go; ends on SIGTERM like any
+// process.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,6 +27,7 @@ class StatusNotifierWatcher : public QObject {
     connect(&owners_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& owner) {
       owners_.removeWatchedService(owner);
       if (items_.removeAll(owner) > 0) {
+        Print("unregistered", owner);
         emit StatusNotifierItemUnregistered(owner);
       }
     });
@@ -43,6 +45,7 @@ class StatusNotifierWatcher : public QObject {
     if (!items_.contains(item)) {
       items_.append(item);
       owners_.addWatchedService(item);
+      Print("registered", item);
       emit StatusNotifierItemRegistered(item);
     }
   }
@@ -54,6 +57,11 @@ class StatusNotifierWatcher : public QObject {
   void StatusNotifierHostRegistered();
 
  private:
+  static void Print(const char* what, const QString& item) {
+    std::printf("%s %s\n", what, qPrintable(item));
+    std::fflush(stdout);
+  }
+
   QDBusServiceWatcher owners_;
   QStringList items_;
 };

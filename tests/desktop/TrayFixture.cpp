@@ -77,7 +77,7 @@ void StatusNotifierEnvironment::StartHost(const std::string&) {
   hosts_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{WQ_STATUS_NOTIFIER_WATCHER},
                                                   std::map<std::string, std::string>{{"QT_QPA_PLATFORM", ""}},
                                                   watcherOutput, folder_ / "watcher-errors.txt"));
-  Require([&] { return ReadText(watcherOutput) == "ready\n" || !hosts_.back()->Running(); },
+  Require([&] { return ReadText(watcherOutput).starts_with("ready\n") || !hosts_.back()->Running(); },
           "the StatusNotifier watcher");
   if (!hosts_.back()->Running()) {
     throw std::runtime_error("the StatusNotifier watcher ended: " + ReadText(folder_ / "watcher-errors.txt"));

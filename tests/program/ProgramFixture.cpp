@@ -122,8 +122,11 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
                                                 {"QT_QPA_PLATFORM", "xcb"},
                                                 {"XDG_RUNTIME_DIR", runtime.string()},
                                                 {"XDG_CONFIG_HOME", (Folder() / "config").string()},
-                                                // The icon goes to the tray host through XEMBED.
-                                                {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                // No bus unless the test runs one: the icon goes
+                                                // to the tray host through XEMBED.
+                                                {"DBUS_SESSION_BUS_ADDRESS",
+                                                 sessionBus_.empty() ? "unix:path=" + (Folder() / "no-bus").string()
+                                                                     : sessionBus_},
                                                 // An X11 session: input goes through XTest.
                                                 {"WAYLAND_DISPLAY", ""},
                                                 {"XDG_SESSION_TYPE", "x11"},

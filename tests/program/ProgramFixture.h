@@ -116,6 +116,9 @@ class ProgramTest : public ::testing::Test {
   std::string inputBackend_;
   // SESSION_MANAGER for the program: none unless the test runs one.
   std::string sessionManager_;
+  // DBUS_SESSION_BUS_ADDRESS for the program: a bus that does not exist unless the test
+  // runs one.
+  std::string sessionBus_;
   // What the program is started through, before its own path (such as {"nohup"}).
   std::vector<std::string> startedThrough_;
   TempDir folder_;

@@ -65,22 +65,63 @@ Window Desktop::Parent(Window window) {
   return parent;
 }
 
-std::optional<unsigned long> Desktop::Cardinal(Window window, const char* property) {
-  Atom type = 0;
+std::vector<unsigned long> Desktop::Items(Window window, const char* property, Atom type) {
+  Atom actual = 0;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::optional<unsigned long> value;
-  if (XGetWindowProperty(display_.get(), window, Intern(property), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display_.get(), window, Intern(property), 0, 4096, False, type, &actual, &format, &count,
                          &after, &data) == Success &&
-      type == XA_CARDINAL && format == 32 && count == 1) {
-    value = *reinterpret_cast<unsigned long*>(data);
+      actual == type && format == 32 && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
   }
   if (data != nullptr) {
     XFree(data);
   }
-  return value;
+  return items;
+}
+
+std::optional<unsigned long> Desktop::Cardinal(Window window, const char* property) {
+  const std::vector<unsigned long> items = Items(window, property, XA_CARDINAL);
+  return items.size() == 1 ? std::optional(items.front()) : std::nullopt;
+}
+
+bool Desktop::Managed(Window window) { return !Items(window, "WM_STATE", Intern("WM_STATE")).empty(); }
+
+std::string WindowState::Describe() const {
+  return std::string(viewable ? "viewable" : "not viewable") + ", WM_STATE " + wmState + (hidden ? ", hidden" : "") +
+         (active ? ", active" : ", not active") + (onTop ? ", on top" : ", not on top");
+}
+
+WindowState Desktop::StateOf(Window window) {
+  WindowState state;
+  state.viewable = Viewable(window);
+  const std::vector<unsigned long> wmState = Items(window, "WM_STATE", Intern("WM_STATE"));
+  state.wmState = wmState.empty() ? "Withdrawn" : wmState.front() == NormalState ? "Normal"
+                                              : wmState.front() == IconicState   ? "Iconic"
+                                                                                 : std::to_string(wmState.front());
+  const std::vector<unsigned long> netState = Items(window, "_NET_WM_STATE", XA_ATOM);
+  state.hidden = std::find(netState.begin(), netState.end(), Intern("_NET_WM_STATE_HIDDEN")) != netState.end();
+  const std::vector<unsigned long> active = Items(root_, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  state.active = !active.empty() && active.front() == window;
+  const Atom dock = Intern("_NET_WM_WINDOW_TYPE_DOCK");
+  const std::vector<unsigned long> stacking = Items(root_, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  for (auto above = stacking.rbegin(); above != stacking.rend(); ++above) {
+    const std::vector<unsigned long> types = Items(*above, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    if (std::find(types.begin(), types.end(), dock) == types.end()) {
+      state.onTop = *above == window;
+      break;
+    }
+  }
+  return state;
+}
+
+bool Desktop::WindowManagerRunning() {
+  const std::vector<unsigned long> check = Items(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return !check.empty() && Items(check.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == check;
 }
 
 std::string Desktop::Utf8Property(Window window, const char* property) {
@@ -119,7 +160,7 @@ std::vector<Window> Desktop::WindowsOf(pid_t pid) {
 
 std::optional<Window> Desktop::TopLevelNamed(pid_t pid, const std::string& title) {
   for (const Window window : WindowsOf(pid)) {
-    if (Parent(window) == root_ && Title(window) == title) {
+    if ((Parent(window) == root_ || Managed(window)) && Title(window) == title) {
       return window;
     }
   }
@@ -129,8 +170,9 @@ std::optional<Window> Desktop::TopLevelNamed(pid_t pid, const std::string& title
 std::optional<Window> Desktop::EmbeddedWindowOf(pid_t pid) {
   for (const Window window : WindowsOf(pid)) {
     const Window parent = Parent(window);
+    // Not a window in a window manager's frame.
     if (parent != 0 && parent != root_ && Cardinal(parent, "_NET_WM_PID") != static_cast<unsigned long>(pid) &&
-        Viewable(window)) {
+        !Managed(window) && Viewable(window)) {
       return window;
     }
   }

@@ -21,6 +21,21 @@ struct Rect {
   int CentreY() const { return y + height / 2; }
 };
 
+// What a window manager says of a top-level window, as a user would see it: on screen or
+// not, normal or minimised, hidden, and whether it is the active window and above the other
+// windows it manages.
+struct WindowState {
+  bool viewable = false;
+  std::string wmState;  // WM_STATE: "Normal", "Iconic", or "Withdrawn" when it has none
+  bool hidden = false;  // _NET_WM_STATE_HIDDEN
+  bool active = false;  // _NET_ACTIVE_WINDOW of the root window
+  bool onTop = false;   // no other managed window above it but docks (panels)
+
+  // Shown, normal, active and raised: what a restore must leave.
+  bool ShownNormalActiveRaised() const { return viewable && wmState == "Normal" && !hidden && active && onTop; }
+  std::string Describe() const;
+};
+
 // What a user sees of the programs on an X display and what they do there: their windows,
 // found by the process that made them, and the pointer and keyboard, driven through XTEST.
 // A connection of its own; windows that vanish while they are looked at are simply missed.
@@ -41,6 +56,12 @@ class Desktop {
   // A viewable override-redirect top-level window of `pid` that is not a tool tip: an open
   // menu.
   std::optional<Window> PopupOf(pid_t pid);
+
+  // The window manager's view of a client window (WM_STATE is on the client itself, not on
+  // the frame the manager put it in).
+  WindowState StateOf(Window window);
+  // A window manager has said it runs (_NET_SUPPORTING_WM_CHECK).
+  bool WindowManagerRunning();
 
   // The window's caption (_NET_WM_NAME); empty when it has none or is gone.
   std::string Title(Window window);
@@ -71,6 +92,10 @@ class Desktop {
 
  private:
   std::optional<unsigned long> Cardinal(Window window, const char* property);
+  // A property of 32-bit items of `type` (XA_ATOM, XA_WINDOW, ...); empty when it is absent.
+  std::vector<unsigned long> Items(Window window, const char* property, Atom type);
+  // A client window a window manager manages (it carries WM_STATE).
+  bool Managed(Window window);
   std::string Utf8Property(Window window, const char* property);
   std::vector<Window> Children(Window window);
   Window Parent(Window window);

@@ -1,5 +1,6 @@
 // The tray icon where a StatusNotifier host shows it (KDE Plasma, GNOME's AppIndicator
-// extension): the host's activation of the icon, its click, restores; its other calls do not.
+// extension): the host's activation of the icon, its click, restores; its request for the
+// menu opens it; its middle click does nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QMenu>
 #include <QStringList>
 #include <QTimer>
 
@@ -61,7 +63,10 @@ TEST_F(StatusNotifierTrayTest, TheHostsActivationRestoresAndItsOtherCallsLeaveIt
     EXPECT_FALSE(desktop.EmbeddedWindowOf(::getpid()).has_value()) << "no XEmbed icon";
 
     CallItem(items.front(), "SecondaryActivate");  // a middle click on Plasma
-    CallItem(items.front(), "ContextMenu");        // a host that leaves the menu to the item
+    EXPECT_FALSE(view->PopupMenu1().isVisible());
+    CallItem(items.front(), "ContextMenu");  // a host that leaves the menu to the item
+    EXPECT_TRUE(WaitFor([&] { return view->PopupMenu1().isVisible(); })) << "the menu at the pointer";
+    view->PopupMenu1().hide();
     EXPECT_TRUE(InTray());
 
     CallItem(items.front(), "Activate");

@@ -9,6 +9,7 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/InputBackendChoice.h"
 #include "mapping/Injection.h"
+#include "platform/LastWords.h"
 #include "platform/linux/DefaultLaunchers.h"
 #include "platform/linux/LinuxShellLauncher.h"
 #include "platform/qt/QtUiThread.h"
@@ -43,26 +45,31 @@ std::unique_ptr<platform::InputSink> OpenInputSink() {
   return platform::OpenX11InputSink("");
 }
 
-// Every quit of the application ends the event loop at once. Qt would first close each
-// shown window, and a close of the main window is the user's close: it writes the settings
-// again and, when that fails, shows the error and refuses, which keeps the program running.
-// The quits that reach the application are all ends: the form's own after its close or a
-// termination signal, and the session manager's at the end of the session. UI thread.
-class QuitEndsTheLoop final : public QObject {
+// A quit of the application ends the program at once, through `end`. Qt would first close
+// each shown window, and a close of the main window is the user's close: it writes the
+// settings again and, when that fails, shows the error and refuses, which keeps the program
+// running. The program's own ends leave the event loop without a quit; the quit that reaches
+// the application is the session manager's, at the end of the session. UI thread.
+class QuitEndsTheProgram final : public QObject {
  public:
-  QuitEndsTheLoop() { QCoreApplication::instance()->installEventFilter(this); }
-  ~QuitEndsTheLoop() override { QCoreApplication::instance()->removeEventFilter(this); }
-  QuitEndsTheLoop(const QuitEndsTheLoop&) = delete;
-  QuitEndsTheLoop& operator=(const QuitEndsTheLoop&) = delete;
+  explicit QuitEndsTheProgram(std::function<void()> end) : end_(std::move(end)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~QuitEndsTheProgram() override { QCoreApplication::instance()->removeEventFilter(this); }
+  QuitEndsTheProgram(const QuitEndsTheProgram&) = delete;
+  QuitEndsTheProgram& operator=(const QuitEndsTheProgram&) = delete;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
-      QCoreApplication::exit(0);
+      end_();
       return true;
     }
     return false;
   }
+
+ private:
+  std::function<void()> end_;
 };
 
 // The parts of the program whose order matters, in the order they are made, and so
@@ -83,12 +90,13 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   shell::qt::SetApplicationFont();
 
-  // A termination signal ends the program, whatever state it is in: the settings written
-  // once if they can be (nobody is left to read an error), the link stopped, exit code 0.
-  // Signals that follow the first, up to the process's end, change nothing.
+  // A termination signal, or the end of the desktop session, ends the program whatever state
+  // it is in: the settings written once if they can be (nobody is left to read an error),
+  // the link stopped, exit code 0. Ends that follow the first, up to the process's end,
+  // change nothing.
   shell::TMainForm1* formToEnd = nullptr;
   bool ending = false;
-  platform::qt::TerminationSignals terminationSignals([&formToEnd, &ending] {
+  const auto endNow = [&formToEnd, &ending] {
     if (std::exchange(ending, true)) {
       return;
     }
@@ -102,8 +110,9 @@ int RunProgram(const HidControllerFactory& makeHidController) {
     // Ends every event loop that runs, a message box's included, and any that a handler
     // still on its way out would start.
     QCoreApplication::exit(0);
-  });
-  const QuitEndsTheLoop quitEndsTheLoop;
+  };
+  platform::qt::TerminationSignals terminationSignals(endNow);
+  const QuitEndsTheProgram quitEndsTheProgram(endNow);
 
   Parts parts;
   try {
@@ -135,14 +144,29 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   shell::qt::Guarded([&form] { form.FormCreate(); })();
   formToEnd = &form;
 
-  // The session manager asks for the user's data before the session ends. The end may still
-  // be cancelled after that, so the program saves and goes on; when the session does end,
-  // the manager's quit ends the loop.
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, parts.view.get(), [&form](QSessionManager&) {
+  // When the X server goes away, Qt (or Xlib, for the XTest connection) ends the process on
+  // the spot through exit(): the settings are written there too, as at every other end.
+  const platform::LastWords saveOnTheWayOut([&form] {
     try {
       form.SaveSettings(form.SettingsFile());
     } catch (...) {
-      // Nothing is shown while the session ends; the next close writes them again.
+      // Nobody is left to read a message.
+    }
+  });
+
+  // The session manager asks for the user's data before the session ends. The end may still
+  // be cancelled after that, so the program saves and goes on; when the session does end,
+  // the manager's quit ends the program. Settings that cannot be written are not reported
+  // as saved: where the manager lets the program ask the user, the error is shown as at a
+  // close that cannot save, and the log-out is cancelled as that close is.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, parts.view.get(), [&form](QSessionManager& manager) {
+    try {
+      form.SaveSettings(form.SettingsFile());
+    } catch (...) {
+      if (manager.allowsErrorInteraction()) {
+        shell::qt::ShowException(std::current_exception());
+      }
+      manager.cancel();
     }
   });
 

@@ -234,7 +234,8 @@ void QtMainWindow::EndProgram() {
   if (TrayIcon1_ != nullptr) {
     TrayIcon1_->SetVisible(false);
   }
-  QCoreApplication::quit();
+  // Leaves the event loop without a quit, which is the session's end.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace wq::shell::qt

@@ -75,6 +75,26 @@ class EndingTest : public ProgramTest {
   }
 };
 
+// The X server goes away under the program (a crashed session, a killed server): Qt ends the
+// process, and the settings are written all the same. The program runs on a server of the
+// test's own, which no connection of the test holds when it goes.
+TEST_F(EndingTest, TheXServerGoingAwayEndsTheProgramWithTheSettingsWritten) {
+  // No settings file yet: the program starts with Mouse Style, and only a save makes one.
+  auto doomed = std::make_unique<XvfbServer>(1024, 768);
+  programDisplay_ = doomed->Display();
+  Start({}, false);
+  {
+    Desktop onIt(doomed->Display());
+    Require([&] {
+      const std::optional<Window> window = onIt.TopLevelNamed(Pid(), kMainCaption);
+      return window && onIt.Viewable(*window);
+    }, "the main window is shown");
+  }
+  doomed.reset();
+  EXPECT_EQ(WaitForEnd(), "exit 1");
+  EXPECT_EQ(SavedSettings(), MouseStyle().FileText());
+}
+
 // With settings it cannot write, a termination signal still ends the program at once: the
 // write fails unseen, the file stays as it was, and a box that was up goes with the program.
 
@@ -203,7 +223,8 @@ TEST_F(EndingTest, UnderNohupSighupStaysIgnoredAndSigtermStillEndsIt) {
 // The desktop session: the program registers with the session manager; a log-out's save
 // request writes the settings and the program goes on as it was, since a log-out can still
 // be cancelled; after a cancel it goes on too (and answers the next log-out); the session's
-// end (Die) ends it with exit 0, writing nothing more, and it leaves the session.
+// end (Die) ends it with exit 0, writing the settings, and it leaves the session. Settings it
+// cannot write are answered as not saved, with the error shown and the log-out held up.
 
 struct SessionCase {
   const char* name;
@@ -238,9 +259,19 @@ TEST_P(SessionTest, ALogOutSavesAndGoesOnACancelGoesOnAndTheSessionsEndEndsWithZ
 
   for (int logOut = 1; logOut <= 2; ++logOut) {
     manager.SaveForLogOut();
+    if (row.readOnly) {
+      // Not written: the program asks the manager to let it speak, and shows the error as a
+      // close that cannot save does.
+      Require([&] { return BoxShown(); }, "the error box of the log-out's save");
+      desktop_.Focus(*desktop_.TopLevelNamed(Pid(), kBoxCaption));
+      desktop_.PressKey("Return");
+    }
     Require([&] { return manager.Snapshot().savesDone >= 1 + logOut; },
             "the log-out's save done (log-out " + std::to_string(logOut) + ")");
-    EXPECT_TRUE(manager.Snapshot().lastSaveSucceeded) << "the log-out was held up";
+    const SessionManager::State state = manager.Snapshot();
+    EXPECT_EQ(state.lastSaveSucceeded, !row.readOnly) << "the save reported as it went";
+    EXPECT_EQ(state.interactions, row.readOnly ? logOut : 0);
+    EXPECT_EQ(state.shutdownCancelled, row.readOnly) << "only an unsaved log-out is held up";
     EXPECT_EQ(writes.Count(), row.readOnly ? 0 : logOut);
     EXPECT_TRUE(asItWas());
     EXPECT_FALSE(BoxShown());
@@ -253,13 +284,26 @@ TEST_P(SessionTest, ALogOutSavesAndGoesOnACancelGoesOnAndTheSessionsEndEndsWithZ
     }
   }
 
+  // The session's end writes the settings once more, as every end does.
   manager.Die();
   bool boxSeen = false;
   EXPECT_EQ(WaitForEndWithoutABox(boxSeen), "exit 0");
   EXPECT_FALSE(boxSeen);
-  EXPECT_EQ(writes.Count(), row.readOnly ? 0 : 2);
+  EXPECT_EQ(writes.Count(), row.readOnly ? 0 : 3);
   EXPECT_EQ(SavedSettings(), text);
   EXPECT_TRUE(WaitUntil([&] { return manager.Snapshot().connectionClosed; })) << "the program did not leave the session";
+}
+
+// A session that ends without asking for a save first still finds the settings written.
+TEST_F(EndingTest, TheSessionsEndWithoutASaveRequestWritesTheSettings) {
+  SessionManager manager;
+  sessionManager_ = manager.Address();
+  // No settings file yet: the program starts with Mouse Style, and only a save makes one.
+  StartWithReplay("");
+  Require([&] { return manager.Snapshot().registered; }, "the program registered with the session manager");
+  manager.Die();
+  EXPECT_EQ(WaitForEnd(), "exit 0");
+  EXPECT_EQ(SavedSettings(), MouseStyle().FileText());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ending, SessionTest,

@@ -18,8 +18,6 @@ Bool AnyHost(char* /*hostName*/) { return True; }
 // would end the whole test program.
 void IgnoreIoError(IceConn /*connection*/) {}
 
-void InteractRequest(SmsConn connection, SmPointer /*self*/, int /*dialogType*/) { SmsInteract(connection); }
-void InteractDone(SmsConn /*connection*/, SmPointer /*self*/, Bool /*cancelShutdown*/) {}
 void SaveYourselfRequest(SmsConn /*connection*/, SmPointer /*self*/, int /*saveType*/, Bool /*shutdown*/,
                          int /*interactStyle*/, Bool /*fast*/, Bool /*global*/) {}
 void SaveYourselfPhase2Request(SmsConn connection, SmPointer /*self*/) { SmsSaveYourselfPhase2(connection); }
@@ -175,8 +173,8 @@ Status SessionManager::NewClient(SmsConn connection, SmPointer self, unsigned lo
   manager->client_ = connection;
   *callbacks = SmsCallbacks{};
   callbacks->register_client = {&SessionManager::RegisterClient, self};
-  callbacks->interact_request = {InteractRequest, self};
-  callbacks->interact_done = {InteractDone, self};
+  callbacks->interact_request = {&SessionManager::InteractRequest, self};
+  callbacks->interact_done = {&SessionManager::InteractDone, self};
   callbacks->save_yourself_request = {SaveYourselfRequest, self};
   callbacks->save_yourself_phase2_request = {SaveYourselfPhase2Request, self};
   callbacks->save_yourself_done = {&SessionManager::SaveYourselfDone, self};
@@ -204,6 +202,21 @@ Status SessionManager::RegisterClient(SmsConn connection, SmPointer self, char* 
   std::lock_guard lock(manager->mutex_);
   manager->state_.registered = replied != 0;
   return replied;
+}
+
+void SessionManager::InteractRequest(SmsConn connection, SmPointer self, int /*dialogType*/) {
+  auto* manager = static_cast<SessionManager*>(self);
+  {
+    std::lock_guard lock(manager->mutex_);
+    ++manager->state_.interactions;
+  }
+  SmsInteract(connection);
+}
+
+void SessionManager::InteractDone(SmsConn /*connection*/, SmPointer self, Bool cancelShutdown) {
+  auto* manager = static_cast<SessionManager*>(self);
+  std::lock_guard lock(manager->mutex_);
+  manager->state_.shutdownCancelled = manager->state_.shutdownCancelled || cancelShutdown != 0;
 }
 
 void SessionManager::SaveYourselfDone(SmsConn /*connection*/, SmPointer self, Bool success) {

@@ -23,6 +23,8 @@ class SessionManager {
     int savesDone = 0;  // SaveYourselfDone messages, the first save's included
     bool lastSaveSucceeded = false;
     bool connectionClosed = false;
+    int interactions = 0;            // the client's requests to ask the user, each granted
+    bool shutdownCancelled = false;  // the client cancelled a log-out when it was done asking
   };
 
   // Listens; raises std::runtime_error when it cannot.
@@ -48,6 +50,8 @@ class SessionManager {
   static Status NewClient(SmsConn connection, SmPointer self, unsigned long* mask, SmsCallbacks* callbacks,
                           char** failureReason);
   static Status RegisterClient(SmsConn connection, SmPointer self, char* previousId);
+  static void InteractRequest(SmsConn connection, SmPointer self, int dialogType);
+  static void InteractDone(SmsConn connection, SmPointer self, Bool cancelShutdown);
   static void SaveYourselfDone(SmsConn connection, SmPointer self, Bool success);
   static void CloseConnection(SmsConn connection, SmPointer self, int count, char** reasons);
 

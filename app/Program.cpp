@@ -24,6 +24,7 @@
 #include "platform/qt/TerminationSignals.h"
 #include "platform/uinput/UinputInputSink.h"
 #include "platform/x11/X11InputSink.h"
+#include "platform/xsmp/SessionManagerLoss.h"
 #include "settings/ExecutablePath.h"
 #include "settings/SettingsLocation.h"
 #include "shell/MainWindow1.h"
@@ -88,6 +89,8 @@ struct Parts {
 
 int RunProgram(const HidControllerFactory& makeHidController) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // A session manager that crashes or restarts does not take the program with it.
+  platform::xsmp::OutliveTheSessionManager();
   shell::qt::SetApplicationFont();
 
   // A termination signal, or the end of the desktop session, ends the program whatever state

@@ -306,6 +306,23 @@ TEST_F(EndingTest, TheSessionsEndWithoutASaveRequestWritesTheSettings) {
   EXPECT_EQ(SavedSettings(), MouseStyle().FileText());
 }
 
+// A session manager that crashes (or restarts) leaves the program running, without session
+// management: the link still starts, and a termination signal still ends it as always.
+TEST_F(EndingTest, ACrashedSessionManagerLeavesTheProgramRunning) {
+  SessionManager manager;
+  sessionManager_ = manager.Address();
+  Write(SettingsFile(), MouseStyle().FileText());
+  StartTrayHost();
+  StartWithReplay("");
+  Require([&] { return manager.Snapshot().registered; }, "the program registered with the session manager");
+  manager.Crash();
+  Activate();
+  program_->Signal(SIGTERM);
+  EXPECT_EQ(WaitForEnd(), "exit 0");
+  EXPECT_EQ(SavedSettings(), MouseStyle().FileText());
+  EXPECT_EQ(ErrorOutput().find("ICE"), std::string::npos) << ErrorOutput();
+}
+
 INSTANTIATE_TEST_SUITE_P(Ending, SessionTest,
                          ::testing::Values(SessionCase{"Active", true, false},
                                            SessionCase{"WindowShown", false, false},

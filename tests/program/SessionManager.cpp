@@ -1,7 +1,9 @@
 #include "tests/program/SessionManager.h"
 
+
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +89,7 @@ SessionManager::State SessionManager::Snapshot() const {
 void SessionManager::SaveForLogOut() { Post(Command::SaveForLogOut); }
 void SessionManager::CancelLogOut() { Post(Command::CancelLogOut); }
 void SessionManager::Die() { Post(Command::Die); }
+void SessionManager::Crash() { Post(Command::Crash); }
 
 void SessionManager::Post(Command command) {
   {
@@ -109,6 +112,11 @@ void SessionManager::Run(Command command) {
       break;
     case Command::Die:
       SmsDie(client_);
+      break;
+    case Command::Crash:
+      // The client's end of the connection reads its end of file, as when the manager's
+      // process dies; this side answers no more.
+      ::shutdown(IceConnectionNumber(ice_), SHUT_RDWR);
       break;
   }
 }

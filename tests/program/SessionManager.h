@@ -43,9 +43,11 @@ class SessionManager {
   void CancelLogOut();
   // The session ends: Die.
   void Die();
+  // The manager's process dies: the connection breaks without a word.
+  void Crash();
 
  private:
-  enum class Command { SaveForLogOut, CancelLogOut, Die };
+  enum class Command { SaveForLogOut, CancelLogOut, Die, Crash };
 
   static Status NewClient(SmsConn connection, SmPointer self, unsigned long* mask, SmsCallbacks* callbacks,
                           char** failureReason);

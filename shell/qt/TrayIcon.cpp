@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusServiceWatcher>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -12,8 +16,36 @@
 
 namespace wq::shell::qt {
 
+namespace {
+
+constexpr int kTrayCheckMilliseconds = 1000;
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// Whether a StatusNotifier host is there, asked as Qt asks when it chooses where its icons
+// go: the watcher on the session bus, and its word that a host registered.
+bool StatusNotifierHostPresent() {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || bus.interface() == nullptr || !bus.interface()->isServiceRegistered(kWatcherService)) {
+    return false;
+  }
+  QDBusInterface watcher(kWatcherService, QStringLiteral("/StatusNotifierWatcher"), kWatcherService, bus);
+  return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace
+
 TrayIcon::TrayIcon(QMenu& menu, std::function<void()> restore, QObject* parent)
-    : QObject(parent), menu_(menu), restore_(std::move(restore)) {}
+    : QObject(parent), menu_(menu), restore_(std::move(restore)), trayCheck_(new QTimer(this)) {
+  trayCheck_->setInterval(kTrayCheckMilliseconds);
+  connect(trayCheck_, &QTimer::timeout, this, [this] {
+    // Cheap where the icon is embedded: Qt asks the X server for the tray's owner.
+    if (!Available()) {
+      HostGone();
+    }
+  });
+}
+
+TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -24,6 +56,28 @@ void TrayIcon::SetVisible(bool visible) {
   if (icon_ != nullptr) {
     icon_->setVisible(visible);
   }
+  if (visible && !statusNotifier_) {
+    trayCheck_->start();
+  } else {
+    trayCheck_->stop();
+  }
+}
+
+void TrayIcon::HostGone() {
+  trayCheck_->stop();
+  if (icon_ != nullptr && icon_->isVisible()) {
+    restore_();
+  }
+}
+
+void TrayIcon::WatchTheHost() {
+  // Decided as Qt decides it, at the same moment: when the first icon is made.
+  statusNotifier_ = StatusNotifierHostPresent();
+  if (statusNotifier_) {
+    auto* watcher = new QDBusServiceWatcher(kWatcherService, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { HostGone(); });
+  }
 }
 
 void TrayIcon::Make() {
@@ -31,6 +85,7 @@ void TrayIcon::Make() {
   // now: the X window class of the program's windows was taken from it when the main window
   // was first shown, and stays the executable's name that the desktop entry names.
   QCoreApplication::setApplicationName(QString::fromUtf8(kTrayIconName));
+  WatchTheHost();
   icon_ = new QSystemTrayIcon(this);
   icon_->setObjectName("TrayIcon1");
   icon_->setIcon(ApplicationIcon());

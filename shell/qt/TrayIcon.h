@@ -5,6 +5,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace wq::shell::qt {
 
@@ -16,11 +17,17 @@ namespace wq::shell::qt {
 // What the host reports of the user's clicks: its activation (a StatusNotifier host's click,
 // a double click where Qt reports one) restores, once the host's call is answered; a host
 // that leaves the menu to the item (ContextMenu) gets the menu at the pointer. XEmbed clicks
-// are TrayIconClicks' part. UI thread only.
+// are TrayIconClicks' part.
+//
+// A host that goes away while the icon is shown (a panel that crashes or restarts) would
+// leave the program with no window and no icon: the icon restores then, so the program can
+// always be reached. A StatusNotifier host's leaving is seen on the session bus; an XEmbed
+// tray's is looked for once a second. UI thread only.
 class TrayIcon final : public QObject {
  public:
   // `restore` runs from the event loop (it takes the icon away).
   TrayIcon(QMenu& menu, std::function<void()> restore, QObject* parent);
+  ~TrayIcon() override;
 
   // Whether a notification area exists to show the icon in.
   static bool Available();
@@ -28,10 +35,16 @@ class TrayIcon final : public QObject {
 
  private:
   void Make();
+  void WatchTheHost();
+  void HostGone();
 
   QMenu& menu_;
   std::function<void()> restore_;
   QSystemTrayIcon* icon_ = nullptr;
+  // Where the icon went: a StatusNotifier host (watched on the bus) or an XEmbed tray
+  // (looked for by the timer).
+  bool statusNotifier_ = false;
+  QTimer* trayCheck_;
 };
 
 // The name a StatusNotifier host shows for the icon (its title, and its id), as the desktop

@@ -57,8 +57,10 @@ class WindowManagerTest : public ProgramTest {
     Require([&] { return std::filesystem::exists(socket); }, "the session bus");
   }
 
-  // The StatusNotifier watcher that says a host is registered, as a panel's does.
+  // The StatusNotifier watcher that says a host is registered, as a panel's does; each one
+  // started logs to a file of its own.
   void StartStatusNotifierHost() {
+    watcherLog_ = Folder() / ("watcher-" + std::to_string(++watchersStarted_) + ".txt");
     watcher_ = std::make_unique<ChildProcess>(std::vector<std::string>{WQ_STATUS_NOTIFIER_WATCHER},
                                               std::map<std::string, std::string>{
                                                   {"DBUS_SESSION_BUS_ADDRESS", sessionBus_},
@@ -67,7 +69,7 @@ class WindowManagerTest : public ProgramTest {
                                               WatcherLog(), Folder() / "watcher-errors.txt");
     Require([&] { return ReadFile(WatcherLog()).starts_with("ready\n"); }, "the StatusNotifier watcher");
   }
-  std::filesystem::path WatcherLog() const { return Folder() / "watcher.txt"; }
+  std::filesystem::path WatcherLog() const { return watcherLog_; }
 
   // Items the host shows now.
   int ItemsInHost() {
@@ -101,13 +103,14 @@ class WindowManagerTest : public ProgramTest {
   }
 
   // Waits for the restored window to be shown, normal, active and on top.
-  void ExpectRestoredAsAUserWants(const std::string& route, int cycle) {
+  void ExpectRestoredAsAUserWants(const std::string& route, int cycle = -1) {
     WindowState state;
     const bool restored = WaitUntil([&] {
       state = desktop_.StateOf(mainWindow_);
       return state.ShownNormalActiveRaised();
     });
-    ASSERT_TRUE(restored) << route << ", cycle " << cycle + 1 << " of " << kCycles << ": " << state.Describe() << "\n"
+    ASSERT_TRUE(restored) << route << (cycle >= 0 ? ", cycle " + std::to_string(cycle + 1) + " of " + std::to_string(kCycles) : "") << ": "
+                          << state.Describe() << "\n"
                           << Diagnostics();
   }
 
@@ -149,6 +152,8 @@ class WindowManagerTest : public ProgramTest {
   std::unique_ptr<ChildProcess> windowManager_;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> watcher_;
+  int watchersStarted_ = 0;
+  std::filesystem::path watcherLog_;
 };
 
 TEST_F(WindowManagerTest, XEmbedDoubleClickRestoresNormalAndTheNextRightClickOpensTheMenu) {
@@ -218,7 +223,7 @@ TEST_F(WindowManagerTest, APanelStartedAfterTheProgramTakesTheIconAndItsClickRes
   // The host names the program as its desktop entry does; its windows keep their class.
   EXPECT_EQ(Host({"names"}), "Wii-Quibo マウス＆キーボード\nWii-Quibo マウス＆キーボード\n");
   Host({"activate"});
-  ExpectRestoredAsAUserWants("a late panel's click", 0);
+  ExpectRestoredAsAUserWants("a late panel's click");
   EXPECT_EQ(desktop_.ClassOf(mainWindow_), windowClass);
   EndWithTheSettingsSaved();
 }
@@ -232,7 +237,44 @@ TEST_F(WindowManagerTest, AHostThatLeavesTheMenuToTheItemGetsItAndItsEntriesWork
   Host({"context-menu"});
   Require([&] { return desktop_.PopupOf(Pid()).has_value(); }, "the menu opens");
   desktop_.PickMenuItem(*desktop_.PopupOf(Pid()), "s");
-  ExpectRestoredAsAUserWants("the item's own menu", 0);
+  ExpectRestoredAsAUserWants("the item's own menu");
+  EndWithTheSettingsSaved();
+}
+
+// The tray host goes away while the program is in it (a panel that crashes or restarts): the
+// window comes back as a restore brings it, so the program can still be reached; a host that
+// starts again takes the icon at the next activation.
+TEST_F(WindowManagerTest, AnXEmbedTrayThatGoesAwayGivesTheWindowBack) {
+  StartWindowManager();
+  StartTrayHost();
+  StartWithReplay("");
+  ActivateIntoTheTray();
+  trayHost_.reset();
+  ExpectRestoredAsAUserWants("the tray gone");
+  EXPECT_TRUE(Restored()) << "the link stopped as at a restore";
+
+  StartTrayHost();
+  ActivateIntoTheTray();
+  const Rect icon = desktop_.Geometry(*desktop_.EmbeddedWindowOf(Pid()));
+  desktop_.DoubleClick(icon.CentreX(), icon.CentreY());
+  ExpectRestoredAsAUserWants("the tray back");
+  EndWithTheSettingsSaved();
+}
+
+TEST_F(WindowManagerTest, AStatusNotifierHostThatGoesAwayGivesTheWindowBack) {
+  StartWindowManager();
+  StartSessionBus();
+  StartStatusNotifierHost();
+  StartWithReplay("");
+  ActivateIntoTheHost();
+  watcher_.reset();
+  ExpectRestoredAsAUserWants("the host gone");
+  EXPECT_TRUE(Restored()) << "the link stopped as at a restore";
+
+  StartStatusNotifierHost();
+  ActivateIntoTheHost();
+  Host({"activate"});
+  ExpectRestoredAsAUserWants("the host back");
   EndWithTheSettingsSaved();
 }
 

@@ -22,7 +22,35 @@ QString Spelled(const QStringList& arguments, const QString& name) {
 
 std::filesystem::path Path(const QString& value) { return QFile::encodeName(value).toStdString(); }
 
+// Qt's options, with one dash or two: those followed by a value, and those without one.
+const QStringList kQtOptionsWithValue{
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "session",  "display",            "geometry",      "title",  "icon",            "name",        "style",
+    "stylesheet", "visual", "ncols", "im"};
+const QStringList kQtOptionsAlone{"reverse", "nograb", "dograb", "sync", "widgetcount", "testability", "cmap"};
+
+// The option's name when `argument` is an option (-name or --name), else empty.
+QString OptionName(const QString& argument) {
+  if (argument.startsWith(u"--")) {
+    return argument.mid(2);
+  }
+  return argument.startsWith(u'-') ? argument.mid(1) : QString();
+}
+
 }  // namespace
+
+QStringList WithoutQtsOptions(const QStringList& arguments) {
+  QStringList left = arguments.mid(0, 1);
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString name = OptionName(arguments[i]);
+    if (kQtOptionsWithValue.contains(name) && i + 1 < arguments.size()) {
+      ++i;  // and its value, whatever it looks like
+    } else if (!kQtOptionsAlone.contains(name) && !name.startsWith(u"qmljsdebugger=")) {
+      left << arguments[i];
+    }
+  }
+  return left;
+}
 
 std::optional<SimArguments> ParseSimArguments(const QStringList& arguments, std::string& error) {
   QCommandLineParser parser;
@@ -30,7 +58,9 @@ std::optional<SimArguments> ParseSimArguments(const QStringList& arguments, std:
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption replay("replay", "the script the Remote plays", "FILE");
   const QCommandLineOption log("log", "where the output reports are logged", "FILE");
-  parser.addOptions({replay, log});
+  const QCommandLineOption help("help", "this usage");
+  const QCommandLineOption version("version", "the program's version");
+  parser.addOptions({replay, log, help, version});
 
   const bool parsed = parser.parse(arguments);
   if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
@@ -48,6 +78,8 @@ std::optional<SimArguments> ParseSimArguments(const QStringList& arguments, std:
   }
 
   SimArguments result;
+  result.help = parser.isSet(help);
+  result.version = parser.isSet(version);
   for (const auto& [option, slot] : {std::pair{&replay, &result.replay}, std::pair{&log, &result.log}}) {
     const QStringList values = parser.values(*option);
     const std::string name = "--" + option->names().first().toStdString();

@@ -1,6 +1,7 @@
 // WiiQuibo_MK-sim: the same program with a simulated Remote in place of the HID layer.
-//   WiiQuibo_MK-sim [--replay FILE] [--log FILE]
+//   WiiQuibo_MK-sim [--replay FILE] [--log FILE] | --help | --version
 #include <QApplication>
+#include <QStringList>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -14,13 +15,27 @@
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  // Takes Qt's own options out of the command line; the rest is the program's.
-  QApplication application(argc, argv);
+  // The command line and the script are read before the application object, which cannot be
+  // made without a display: their errors are told there too. Qt's own options are Qt's.
+  QStringList line;
+  for (int i = 0; i < argc; ++i) {
+    line << QString::fromLocal8Bit(argv[i]);
+  }
   std::string error;
-  const auto arguments = wq::app::ParseSimArguments(QCoreApplication::arguments(), error);
+  const auto arguments = wq::app::ParseSimArguments(wq::app::WithoutQtsOptions(line), error);
   if (!arguments) {
-    std::cerr << "WiiQuibo_MK-sim: " << error << "\nusage: WiiQuibo_MK-sim [--replay FILE] [--log FILE]\n";
+    std::cerr << "WiiQuibo_MK-sim: " << error << '\n' << wq::app::kSimUsage << '\n';
     return 2;
+  }
+  if (arguments->help) {
+    std::cout << wq::app::kSimUsage << '\n'
+              << "The program with a simulated Wii Remote: --replay plays a script into it, --log writes the\n"
+                 "output reports it is sent. Qt's own options (-display, -platform, ...) are taken too.\n";
+    return 0;
+  }
+  if (arguments->version) {
+    std::cout << "WiiQuibo_MK-sim " << WQ_VERSION << '\n';
+    return 0;
   }
   wq::platform::sim::Script script;
   std::shared_ptr<wq::platform::sim::OutputReportLog> log;
@@ -36,6 +51,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  QApplication application(argc, argv);
   auto remote = std::make_shared<wq::platform::sim::LoggingRemote>(log);
   return wq::app::RunProgram([&](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
     return std::make_unique<wq::platform::sim::SimBackend>(ui, remote, std::move(script));  // made once

@@ -118,8 +118,7 @@ void ProgramTest::Start(std::vector<std::string> arguments, bool shown) {
                                    "suppressions=" + WQ_LSAN_SUPPRESSIONS;
   program_ = std::make_unique<ChildProcess>(std::move(arguments),
                                             std::map<std::string, std::string>{
-                                                {"DISPLAY", programDisplay_.empty() ? server_.Display()
-                                                                                    : programDisplay_},
+                                                {"DISPLAY", programDisplay_.value_or(server_.Display())},
                                                 {"QT_QPA_PLATFORM", "xcb"},
                                                 {"XDG_RUNTIME_DIR", runtime.string()},
                                                 {"XDG_CONFIG_HOME", (Folder() / "config").string()},

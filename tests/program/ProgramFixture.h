@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,8 @@ class ProgramTest : public ::testing::Test {
   // Raises std::runtime_error with Diagnostics() unless `condition` comes to hold.
   void Require(const std::function<bool()>& condition, const std::string& what);
 
-  // The X display the program is started on; empty: the fixture's own, server_.
-  std::string programDisplay_;
+  // The X display the program is started on (empty: none); unset, the fixture's own, server_.
+  std::optional<std::string> programDisplay_;
   // WIIQUIBO_INPUT for the program; empty lets the (X11) session decide.
   std::string inputBackend_;
   // SESSION_MANAGER for the program: none unless the test runs one.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/program/ProgramFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace wq::test {
 namespace {
@@ -401,6 +402,43 @@ INSTANTIATE_TEST_SUITE_P(Program, ArgumentTest,
                                            BadArguments{"Word", {"--log", "out.log", "demo"}, "demo"},
                                            BadArguments{"ReplayWithoutFile", {"--replay"}, "--replay"}),
                          CaseName<BadArguments>);
+
+// Without a display (a server, a script's mistake) the command line and the script are still
+// checked and told, and --help and --version answer.
+struct WithoutDisplayCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* script;    // written to ReplayFile() when not null
+  std::string ended;
+  std::string says;      // on standard error for the errors, on standard output otherwise
+};
+
+class WithoutDisplayTest : public ProgramTest, public ::testing::WithParamInterface<WithoutDisplayCase> {};
+
+TEST_P(WithoutDisplayTest, TheCommandLineIsCheckedFirst) {
+  const WithoutDisplayCase& row = GetParam();
+  if (row.script != nullptr) {
+    Write(ReplayFile(), row.script);
+  }
+  std::vector<std::string> arguments;
+  for (const std::string& argument : row.arguments) {
+    arguments.push_back(argument == "REPLAY" ? ReplayFile().string() : argument);
+  }
+  programDisplay_ = "";
+  Start(arguments, false);
+  EXPECT_EQ(WaitForEnd(), row.ended);
+  const std::string said = row.ended == "exit 0" ? ReadBytes(Folder() / "stdout.txt") : ErrorOutput();
+  EXPECT_THAT(said, HasSubstr(row.says));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WithoutDisplayTest,
+    ::testing::Values(WithoutDisplayCase{"UnknownOption", {"--bogus"}, nullptr, "exit 2", "unknown argument: --bogus"},
+                      WithoutDisplayCase{"MissingReplay", {"--replay", "/nonexistent"}, nullptr, "exit 2", "/nonexistent"},
+                      WithoutDisplayCase{"BadScript", {"--replay", "REPLAY"}, "0 30 zz\n", "exit 2", "line 1"},
+                      WithoutDisplayCase{"Help", {"--help"}, nullptr, "exit 0", "usage: WiiQuibo_MK-sim"},
+                      WithoutDisplayCase{"Version", {"--version"}, nullptr, "exit 0", "WiiQuibo_MK-sim 0.1.0"}),
+    CaseName<WithoutDisplayCase>);
 
 // The X11 platform's own options are Qt's, their values too, wherever they stand; the program
 // reads what is left.

@@ -83,9 +83,14 @@ TEST(SimArguments, AnythingElseIsRefusedNamingWhat) {
 // Qt's options with their values, even a value that looks like one of the program's, are
 // Qt's; the program reads what is left.
 TEST(SimArguments, QtsOwnOptionsAreLeftToQt) {
-  std::vector<std::string> words{"WiiQuibo_MK-sim", "-platform", "offscreen", "-reverse",
-                                 "--replay", "demo.replay", "-style", "Fusion", "-qwindowtitle",
-                                 "--log", "-qwindowgeometry", "435x641+0+0", "--log", "out.log"};
+  std::vector<std::string> words{"WiiQuibo_MK-sim", "-platform",  "offscreen",   "-reverse",     "--replay",
+                                 "demo.replay",     "-style",     "Fusion",      "-qwindowtitle", "--log",
+                                 "-qwindowgeometry", "435x641+0+0", "--style", "Windows", "-widgetcount",
+                                 "--log",           "out.log"};
+  QStringList line;
+  for (const std::string& word : words) {
+    line << QString::fromStdString(word);
+  }
   std::vector<char*> argv;
   for (std::string& word : words) {
     argv.push_back(word.data());
@@ -95,11 +100,23 @@ TEST(SimArguments, QtsOwnOptionsAreLeftToQt) {
   const QApplication application(argc, argv.data());
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft) << "Qt read -reverse";
 
+  // Read before the application object, the command line loses what Qt takes from it.
+  EXPECT_EQ(WithoutQtsOptions(line), QCoreApplication::arguments());
+
   std::string error;
   const std::optional<SimArguments> parsed = ParseSimArguments(QCoreApplication::arguments(), error);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(parsed->replay, Path("demo.replay"));
   EXPECT_EQ(parsed->log, Path("out.log"));
+}
+
+TEST(SimArguments, HelpAndVersionAreAskedFor) {
+  std::string error;
+  EXPECT_TRUE(ParseSimArguments(Line({"--help"}), error).value_or(SimArguments{}).help);
+  EXPECT_TRUE(ParseSimArguments(Line({"-version"}), error).value_or(SimArguments{}).version);
+  const std::optional<SimArguments> neither = ParseSimArguments(Line({"--log", "out.log"}), error);
+  ASSERT_TRUE(neither) << error;
+  EXPECT_FALSE(neither->help || neither->version);
 }
 
 }  // namespace

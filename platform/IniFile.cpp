@@ -10,6 +10,20 @@
 #include "platform/ProfileText.h"
 
 namespace wq::platform {
+namespace {
+
+// A save in place that was killed between writing the new text and cutting the file to its
+// length leaves the new text followed by the blank lines that stood in for the rest of the
+// old one: bare line feeds after the text's own CRLF. They are no part of the settings, and
+// are dropped, so that no later save keeps them.
+void DropPaddingOfAnInterruptedSave(std::string& text) {
+  const std::size_t content = text.find_last_not_of('\n');
+  if (content != std::string::npos && content + 2 < text.size() && text[content] == '\r') {
+    text.erase(content + 2);
+  }
+}
+
+}  // namespace
 
 EIniFileException::EIniFileException(const std::string& fileName, std::string reason)
     : std::runtime_error(fileName + " に書き込めません"), reason_(std::move(reason)) {}
@@ -17,6 +31,7 @@ EIniFileException::EIniFileException(const std::string& fileName, std::string re
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   try {
     readFailed_ = !ReadWholeFile(fileName_, text_);
+    DropPaddingOfAnInterruptedSave(text_);
   } catch (const std::bad_alloc&) {
     // A file too large to hold reads as empty, and is never overwritten.
     text_ = std::string();

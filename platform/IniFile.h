@@ -24,7 +24,9 @@
 //   first of duplicate sections is searched, keys before the first section are not found;
 // - CRLF, LF and CR end lines alike; a UTF-8 byte-order mark at the start is skipped.
 //
-// Writing keeps every byte of the file that it does not replace. Writes collect in memory;
+// Writing keeps every byte of the file that it does not replace, but for the bare line feeds
+// that an in-place save killed before its end leaves after the file's last CRLF, which are
+// dropped when the file is read. Writes collect in memory;
 // UpdateFile replaces the file as a whole (temporary file in the same directory, flushed
 // to disk, renamed over the old one), so the file is never left half written.
 namespace wq::platform {

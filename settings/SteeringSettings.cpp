@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+
+#include "platform/IniFile.h"
+#include "platform/PrintableText.h"
 
 namespace wq::settings {
 namespace {
@@ -66,7 +70,13 @@ SteeringSettings ReadSteeringSettings(const platform::TIniFile& file) {
     if (text == "\n") {
       continue;
     }
-    const std::string named = std::string(key.key) + "=" + text + ": ";
+    if (text.size() >= platform::TIniFile::kMaxValueLength) {
+      // Only its start could be read: no part of it is taken.
+      settings.ignored.push_back(std::string(key.key) + "=" + platform::PrintableText(text) + ": longer than " +
+                                 std::to_string(platform::TIniFile::kMaxValueLength - 1) + " characters");
+      continue;
+    }
+    const std::string named = std::string(key.key) + "=" + platform::PrintableText(text) + ": ";
     const std::optional<double> value = DecimalNumber(text);
     if (!value) {
       settings.ignored.push_back(named + "not a number");

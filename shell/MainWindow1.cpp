@@ -8,6 +8,7 @@
 #include "mapping/AccelCalibration.h"
 #include "mapping/Handlers.h"
 #include "platform/IniFile.h"
+#include "platform/PrintableText.h"
 #include "settings/MakerSite.h"
 #include "settings/SteeringSettings.h"
 
@@ -29,7 +30,8 @@ void TMainForm1::FormCreate() {
   const settings::SteeringSettings steering =
       settings::ReadSteeringSettings(platform::TIniFile(services_.settingsFile.string()));
   for (const std::string& ignored : steering.ignored) {
-    std::fprintf(stderr, "WiiQuibo: %s: [%s] %s\n", services_.settingsFile.string().c_str(),
+    std::fprintf(stderr, "WiiQuibo: %s: [%s] %s\n",
+                 platform::PrintableText(services_.settingsFile.string(), std::string::npos).c_str(),
                  std::string(settings::kSteeringSection).c_str(), ignored.c_str());
   }
   steering_ = mapping::MotionSteering(steering.parameters);

@@ -1,16 +1,22 @@
 #include "platform/sim/SimProgramDevices.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "platform/PrintableText.h"
 
 namespace wq::platform::sim {
 
 OutputReportLog::OutputReportLog(const std::filesystem::path& file, std::chrono::steady_clock::time_point start)
     : out_(file, std::ios::app), start_(start) {
   if (!out_) {
-    throw std::runtime_error("cannot write the log file " + file.string());
+    const int error = errno;
+    throw std::runtime_error("cannot write the log file " + PrintableText(file.string(), std::string::npos) + ": " +
+                             std::strerror(error));
   }
 }
 

@@ -103,9 +103,4 @@ Script ParseScript(std::string_view text);
 // ParseScript on a file, read line by line; errors name the file as well.
 Script LoadScript(const std::filesystem::path& path);
 
-// `text` as an error message shows it: printable ASCII as it is, a backslash and a double
-// quote escaped, every other byte as \xHH; beyond `limit` bytes cut short with "..." and the
-// whole length.
-std::string PrintableText(std::string_view text, std::size_t limit = 40);
-
 }  // namespace wq::platform::sim

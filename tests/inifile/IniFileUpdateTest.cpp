@@ -93,6 +93,30 @@ void GiveToChildUser(const std::filesystem::path& path) {
   }
 }
 
+// The blank lines an in-place save killed before its cut left after the text's last CRLF go
+// at the next save; a file's own blank lines stay.
+TEST(UpdateFile, DropsThePaddingOfAnInterruptedSaveAndKeepsTheFilesOwnBlankLines) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"padding after CRLF", "[s]\r\nk=1\r\n" + std::string(300, '\n'), "[s]\r\nk=2\r\n"},
+      {"padding, then a section added", "[t]\r\nx=1\r\n\n\n", "[t]\r\nx=1\r\n[s]\r\nk=2\r\n"},
+      {"blank lines of a file with LF line ends", "[s]\nk=1\n\n\n", "[s]\nk=2\n\n\n"},
+      {"one CRLF blank line", "[s]\r\nk=1\r\n\r\n", "[s]\r\nk=2\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = dir / "profile.ini";
+    WriteBytes(path, c.before);
+    EXPECT_EQ(SaveValue(path, "2"), "");
+    EXPECT_EQ(ReadBytes(path), c.after);
+  }
+}
+
 TEST(UpdateFile, ReplacesTheFileByRenameAndKeepsItsPermissions) {
   TempDir dir;
   const auto path = dir / "profile.ini";

@@ -436,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WithoutDisplayCase{"UnknownOption", {"--bogus"}, nullptr, "exit 2", "unknown argument: --bogus"},
                       WithoutDisplayCase{"MissingReplay", {"--replay", "/nonexistent"}, nullptr, "exit 2", "/nonexistent"},
                       WithoutDisplayCase{"BadScript", {"--replay", "REPLAY"}, "0 30 zz\n", "exit 2", "line 1"},
+                      WithoutDisplayCase{"LogThatCannotBeMade", {"--log", "/nonexistent/out.log"}, nullptr, "exit 2",
+                                         "cannot write the log file /nonexistent/out.log: No such file or directory"},
                       WithoutDisplayCase{"Help", {"--help"}, nullptr, "exit 0", "usage: WiiQuibo_MK-sim"},
                       WithoutDisplayCase{"Version", {"--version"}, nullptr, "exit 0", "WiiQuibo_MK-sim 0.1.0"}),
     CaseName<WithoutDisplayCase>);

@@ -74,6 +74,11 @@ TEST(SteeringSettingsTest, ValuesThatAreNoNumberOrOutOfRangeAreIgnoredAndNamed) 
       {"ClickFreeze=2500", "ClickFreeze=2500: must be from 0 to 2000"},
       {"GravityHigh=0.9", "GravityHigh=0.9: must be from 1 to 4"},
       {"CeilingAngle=8", "CeilingAngle=8 is not above DeadZone=10: both ignored"},
+      // Only the start of a longer value can be read: none of it counts.
+      {"DeadZone=" + std::string(2050, '0') + "10",
+       "DeadZone=0000000000000000000000000000000000000000... (2047 bytes): longer than 2046 characters"},
+      // What the file holds is shown, its control bytes escaped.
+      {"DeadZone=1\x1b[2J", "DeadZone=1\\x1b[2J: not a number"},
   };
   for (const Case& c : cases) {
     // A valid value beside it still counts.

@@ -45,10 +45,14 @@ class SimHidDevice::Reader : public HidReader {
     std::function<void()> reportRead;
     {
       std::unique_lock lock(device.mutex_);
+      // Seen by others only while the wait blocks: the flag is cleared before the lock is
+      // given up again. A poll (no time) never blocks.
+      channel_.waiting = slice.count() > 0;
       device.readable_.wait_for(lock, slice, [&] {
         return device.failNextRead_ || !channel_.reports.empty() ||
                !device.Live(channel_.generation) || channel_.woken;
       });
+      channel_.waiting = false;
       channel_.woken = false;
       if (device.failNextRead_) {
         device.failNextRead_ = false;
@@ -312,6 +316,13 @@ int SimHidDevice::CancelledReads() const {
 int SimHidDevice::DroppedReports() const {
   std::lock_guard lock(mutex_);
   return droppedReports_;
+}
+
+int SimHidDevice::ReadersWaitingForAReport() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(readers_.begin(), readers_.end(), [](const ReadChannel* reader) {
+    return reader->waiting && reader->reports.empty();
+  }));
 }
 
 void SimHidDevice::Answer(std::span<const std::uint8_t> /*report*/) {}

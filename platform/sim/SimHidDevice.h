@@ -88,6 +88,9 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   int StartedReads() const;
   int CancelledReads() const;  // CancelRead calls
   int DroppedReports() const;  // reports that reached no reader's buffer
+  // Readers that have taken every report sent to them and wait for the next: a test that
+  // plays the Remote's clock sends the next report once the program has caught up.
+  int ReadersWaitingForAReport() const;
 
  protected:
   // Called after every write the device took, on the writing thread, with no lock held.
@@ -104,6 +107,7 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
     std::uint64_t generation = 0;
     std::deque<std::vector<std::uint8_t>> reports;
     bool woken = false;  // Wake was called; the next wait ends at once
+    bool waiting = false;  // its reader is blocked in a wait of some time
   };
 
   // Whether handles and readers opened in `generation` still reach the device. Lock held.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sim/ManualUiThread.h"
@@ -221,6 +222,29 @@ TEST_F(SimRemoteTest, EachReaderBuffersUpTo64ReportsWhileNobodyReads) {
   }
   EXPECT_EQ(ReadOne(*reader, 22, milliseconds(10)), std::nullopt) << "later ones were dropped";
   EXPECT_EQ(remote->CancelledReads(), 1);
+}
+
+// A reader blocked in a wait counts as waiting for a report until one reaches its buffer;
+// a poll never counts. Tests that play the Remote's clock send the next report only then.
+TEST_F(SimRemoteTest, AReaderWaitsForAReportUntilOneReachesItsBuffer) {
+  auto reader = device->OpenReader();
+  std::array<std::uint8_t, 22> buffer{};
+  ASSERT_TRUE(reader->StartRead(buffer));
+  EXPECT_FALSE(reader->WaitForRead(milliseconds(0)));
+  EXPECT_EQ(remote->ReadersWaitingForAReport(), 0) << "a poll";
+
+  bool completed = false;
+  std::thread waiter([&] { completed = reader->WaitForRead(milliseconds(60000)); });
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (remote->ReadersWaitingForAReport() == 0 && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(remote->ReadersWaitingForAReport(), 1) << "blocked in its wait";
+  remote->Deliver({0x30, 0x00, 0x08});
+  EXPECT_EQ(remote->ReadersWaitingForAReport(), 0) << "its report is in, though it may not have woken yet";
+  waiter.join();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 3), (Bytes{0x30, 0x00, 0x08}));
 }
 
 TEST_F(SimRemoteTest, ReadsAreCutToTheirLength) {

@@ -34,6 +34,9 @@ void RecordingInputSink::SetCursorPos(int x, int y) {
 
 void RecordingInputSink::Sleep(std::uint32_t milliseconds) {
   events.push_back("pause " + std::to_string(milliseconds));
+  if (onSleep) {
+    onSleep(milliseconds);
+  }
 }
 
 }  // namespace wq::test

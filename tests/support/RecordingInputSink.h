@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ class RecordingInputSink : public platform::InputSink {
   platform::CursorPos Cursor() const { return cursor_; }
 
   std::vector<std::string> events;
+  // Called after each pause is recorded, with its length: whatever goes on elsewhere while
+  // the UI thread sleeps (a Remote that keeps reporting). Empty: nothing.
+  std::function<void(std::uint32_t milliseconds)> onSleep;
   int cursorReads = 0;  // through GetCursorPos
   bool cursorReadable = true;
   std::string unavailable;

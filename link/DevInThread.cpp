@@ -78,24 +78,22 @@ void TDevInThread::Execute() {
 
 bool TDevInThread::ReadAndHandOff() {
   const std::span<std::uint8_t> readInto(readBuffer_.data(), readLength_);
-  // A report read but not handed over yet, in InReportBuffer_.
-  bool pending = false;
   while (!Terminated()) {
     if (!Device_->StartRead(readInto)) {
       // The device is gone; what it sent before still counts.
-      if (pending) {
-        HandOff();
+      while (!waiting_.Empty() && !Terminated()) {
+        HandOffOldest();
       }
       break;
     }
+    // What waits goes over, oldest first, but only while no further report is in: every
+    // report that came during one hand-off is read before the next, so the driver's buffer
+    // never holds more than what comes during a single hand-off.
     bool completed = false;
-    if (pending) {
-      // Is the next report waiting already? If not, the pending one goes over now, while
-      // this read stays outstanding.
+    while (!completed && !waiting_.Empty() && !Terminated()) {
       completed = Device_->WaitForRead(std::chrono::milliseconds(0));
       if (!completed) {
-        pending = false;
-        HandOff();
+        HandOffOldest();  // while this read stays outstanding
       }
     }
     // Wait in slices so that a Stop is noticed while no report comes.
@@ -108,30 +106,21 @@ bool TDevInThread::ReadAndHandOff() {
     const auto arrival = std::chrono::steady_clock::now();
     const std::size_t length = std::min(Device_->ReadResult(), readLength_);
     const std::span<const std::uint8_t> report(readBuffer_.data(), length);
-    if (IsRequestAnswer(report)) {
-      if (IsMemoryData(report)) {
-        if (std::exchange(pending, false)) {
-          HandOff();
-        }
-        Keep(report, arrival);
-        HandOff();
-      }
-      continue;
+    // A failed read (length 0) goes over as well, with nothing in it.
+    if (!IsRequestAnswer(report) || IsMemoryData(report)) {
+      waiting_.Add(report, arrival);
     }
-    if (pending && !SameButtons(report, std::span(InReportBuffer_.data(), InReportLength_))) {
-      HandOff();
-    }
-    // A failed read (length 0) is handed over as well, with nothing in it.
-    Keep(report, arrival);
-    pending = true;
   }
   return false;
 }
 
-void TDevInThread::Keep(std::span<const std::uint8_t> report, std::chrono::steady_clock::time_point arrival) {
-  std::copy(report.begin(), report.end(), InReportBuffer_.begin());
-  InReportLength_ = static_cast<std::uint32_t>(report.size());
-  InReportArrival_ = arrival;
+void TDevInThread::HandOffOldest() {
+  const ReportBacklog::Report& oldest = waiting_.Oldest();
+  std::copy(oldest.bytes.begin(), oldest.bytes.end(), InReportBuffer_.begin());
+  InReportLength_ = static_cast<std::uint32_t>(oldest.bytes.size());
+  InReportArrival_ = oldest.arrival;
+  waiting_.RemoveOldest();
+  HandOff();
 }
 
 void TDevInThread::HandOff() { ui_.Synchronize([this] { SyncDecode(); }); }

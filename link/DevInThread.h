@@ -10,6 +10,7 @@
 #include <span>
 #include <thread>
 
+#include "link/ReportBacklog.h"
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
 
@@ -32,13 +33,16 @@ class ReaderEvents {
 // them to the UI thread one at a time (SyncDecode), blocking until the window has decoded
 // each. It touches nothing of the window but through the hand-off, and its read handle alone.
 //
-// It never falls behind the Remote. While a hand-off runs (a click pauses 50 ms, a launch
-// longer) the Remote goes on reporting, every 10 ms with the motion sensor on, and the
-// reports wait in the driver's buffer. Of a run of waiting reports that carry the same
-// buttons only the newest is handed over; a report whose buttons differ from the one
-// before is never passed over, so no press or release is lost, and the last action comes
-// within one hand-off of a release. Answers to requests (status, acknowledge) are not handed
-// over at all; memory data goes over on its own, after the reports that came before it.
+// It never falls far behind the Remote. While a hand-off runs (a click pauses 50 ms, a
+// launch longer) the Remote goes on reporting, every 10 ms with the motion sensor on, and
+// the reports wait in the driver's buffer, which drops the newest once full. So before each
+// hand-off the reader reads every report waiting there into a backlog of its own
+// (ReportBacklog): of a run of reports that carry the same buttons only the newest is
+// handed over; a report whose buttons differ from the one before is passed over only in a
+// flood of changes, more than the backlog holds, and the newest report never is: the
+// buttons after the last report are that report's, within a few hand-offs. Answers to
+// requests (status, acknowledge) are not handed over at all; memory data goes over on its
+// own, after the reports that came before it.
 class TDevInThread {
  public:
   // The wait slice: how long a read is waited for before the terminate flag is looked at
@@ -79,10 +83,10 @@ class TDevInThread {
   void Execute();
   // Reads until Terminate; returns whether the last read is still outstanding.
   bool ReadAndHandOff();
+  // Puts the oldest waiting report into InReportBuffer_ and hands it over.
+  void HandOffOldest();
   // Hands the report in InReportBuffer_ to the UI thread and waits until it is decoded.
   void HandOff();
-  // Puts a report read into InReportBuffer_, to be handed over.
-  void Keep(std::span<const std::uint8_t> report, std::chrono::steady_clock::time_point arrival);
   void SyncDecode();
 
   // Reader thread only, closed there; deviceMutex_ lets Terminate wake it meanwhile.
@@ -92,8 +96,9 @@ class TDevInThread {
   platform::UiThread& ui_;
   ReaderEvents& owner_;
 
-  // The report being read, reader thread only.
+  // The report being read, and those read but not handed over yet; reader thread only.
   std::array<std::uint8_t, kInReportBufferSize> readBuffer_{};
+  ReportBacklog waiting_;
   // Written by the reader only before a hand-off, read by the UI thread only during it.
   std::array<std::uint8_t, kInReportBufferSize> InReportBuffer_{};
   std::uint32_t InReportLength_ = 0;

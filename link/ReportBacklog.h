@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+namespace wq::link {
+
+// The reports a reader has read but not handed over yet, oldest first. The reader reads
+// every report waiting before it hands one over: the driver's buffer keeps 64 reports and,
+// once full, drops the newest (hidraw does), so reports left there while hand-offs run
+// (a click pauses 50 ms) would lose the end of a flood, a release among it.
+//
+// A data report with the same buttons as the newest one waiting takes its place; a change
+// of buttons waits after it, and so does memory data, which nothing takes the place of. At
+// most kCapacity reports wait: a report beyond that passes over the oldest data report
+// waiting. So a change is lost only when more changes come than the link can act on, the
+// link stays within kCapacity hand-offs of the Remote, and the newest report always goes
+// over: after the last report the buttons are that report's.
+class ReportBacklog {
+ public:
+  // More changes than a hand on the Remote makes while the link acts on them (a click's
+  // hand-off takes 50 ms): only a flood fills it.
+  static constexpr std::size_t kCapacity = 8;
+
+  struct Report {
+    std::vector<std::uint8_t> bytes;  // as read, report ID first; none for a failed read
+    std::chrono::steady_clock::time_point arrival;
+  };
+
+  // `report`, as read (report ID first), waits to go over; answers to requests other than
+  // memory data never come here.
+  void Add(std::span<const std::uint8_t> report, std::chrono::steady_clock::time_point arrival);
+
+  bool Empty() const { return reports_.empty(); }
+  std::size_t Size() const { return reports_.size(); }
+  // The report to go over next, and taking it away once it has gone. Not for an empty
+  // backlog.
+  const Report& Oldest() const { return reports_.front(); }
+  void RemoveOldest() { reports_.pop_front(); }
+
+ private:
+  std::deque<Report> reports_;
+};
+
+}  // namespace wq::link

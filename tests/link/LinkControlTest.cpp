@@ -117,7 +117,7 @@ TEST_F(LinkControlTest, AnswersToRequestsAreNotDecoded) {
 
 // While a hand-off runs (a click pauses 50 ms) the Remote goes on reporting. Of the reports
 // waiting when it returns, a run with the same buttons goes over as its newest one; a change
-// of buttons is never passed over.
+// of buttons is not passed over (only a flood, more than the reader's backlog holds, is).
 TEST_F(LinkControlTest, WaitingReportsWithTheSameButtonsGoOverAsTheNewest) {
   std::vector<int> accelX;
   handlers.onButtons = [&] { accelX.push_back(form->Decoded().AccelX); };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -91,6 +92,10 @@ int RunProgram(const HidControllerFactory& makeHidController) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   // A session manager that crashes or restarts does not take the program with it.
   platform::xsmp::OutliveTheSessionManager();
+  // A peer that has gone (the session manager, the X server) makes a write to its socket
+  // fail instead of ending the process on the spot: the program then ends, or goes on, as
+  // above, with its settings written. The programs it starts get the default back.
+  std::signal(SIGPIPE, SIG_IGN);
   shell::qt::SetApplicationFont();
 
   // A termination signal, or the end of the desktop session, ends the program whatever state

@@ -1,7 +1,8 @@
 // Fuzzes the profile file's reader and writer with the round-trip property: what was read,
 // written back, reads back the same (and leaves the file byte for byte as it was when no
-// value had to be cut); a value written anew reads back as written, and every other key
-// keeps its value.
+// value had to be cut, but for the bare line feeds after its last CRLF that a killed
+// in-place save leaves, which a save drops); a value written anew reads back as written,
+// and every other key keeps its value.
 //
 // Input: a section name, a key name and a value (each as FuzzedDataProvider's random-length
 // string: a backslash followed by any other byte ends it), then the file's bytes.
@@ -69,6 +70,16 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// `content` as a save writes it back unchanged: without the bare line feeds after its last
+// CRLF.
+std::string WithoutSavePadding(const std::string& content) {
+  const std::size_t last = content.find_last_not_of('\n');
+  if (last != std::string::npos && last + 2 < content.size() && content[last] == '\r') {
+    return content.substr(0, last + 2);
+  }
+  return content;
+}
+
 struct Entry {
   std::string section;
   std::string key;
@@ -130,12 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // 1. Everything read, written back.
   std::vector<Entry> before;
+  bool written = false;
   {
     TIniFile file(path.string());
     before = ReadAll(file);
     for (const Entry& entry : before) {
       try {
         file.WriteString(entry.section, entry.key, entry.value);
+        written = true;
       } catch (const std::invalid_argument&) {
         // Readable but not writable: a key left over from a header without ']'.
         Check(!entry.key.empty() && entry.key.front() == '[', "a readable key was refused");
@@ -149,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(SameEntries(before, ReadAll(TIniFile(path.string()))), "values changed by writing them back");
   if (!anyCut) {
-    Check(ReadBytes(path) == content, "bytes changed by writing back what was read");
+    Check(ReadBytes(path) == (written ? WithoutSavePadding(content) : content),
+          "bytes changed by writing back what was read");
   }
 
   // 2. A new value for any key.

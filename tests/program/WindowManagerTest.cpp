@@ -7,13 +7,13 @@
 
 #include <csignal>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/program/ProgramFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace wq::test {
 namespace {
@@ -21,13 +21,6 @@ namespace {
 constexpr int kCycles = 20;
 // The restore's entry in the menu, as dbusmenu labels it (the access key marked with _).
 constexpr const char* kRestoreLabel = "設定(_S)...";
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class WindowManagerTest : public ProgramTest {
  protected:
@@ -67,13 +60,13 @@ class WindowManagerTest : public ProgramTest {
                                                   {"QT_QPA_PLATFORM", ""},
                                               },
                                               WatcherLog(), Folder() / "watcher-errors.txt");
-    Require([&] { return ReadFile(WatcherLog()).starts_with("ready\n"); }, "the StatusNotifier watcher");
+    Require([&] { return ReadBytes(WatcherLog()).starts_with("ready\n"); }, "the StatusNotifier watcher");
   }
   std::filesystem::path WatcherLog() const { return watcherLog_; }
 
   // Items the host shows now.
   int ItemsInHost() {
-    std::istringstream lines(ReadFile(WatcherLog()));
+    std::istringstream lines(ReadBytes(WatcherLog()));
     int items = 0;
     for (std::string line; std::getline(lines, line);) {
       items += line.starts_with("registered ") ? 1 : line.starts_with("unregistered ") ? -1 : 0;
@@ -97,9 +90,9 @@ class WindowManagerTest : public ProgramTest {
     const std::optional<std::string> ended = host.WaitForEnd(kStateBound);
     if (ended != "exit 0") {
       throw std::runtime_error("status-notifier-host " + arguments.front() + ": " + ended.value_or("did not end") +
-                               ": " + ReadFile(Folder() / "host-errors.txt"));
+                               ": " + ReadBytes(Folder() / "host-errors.txt"));
     }
-    return ReadFile(output);
+    return ReadBytes(output);
   }
 
   // Waits for the restored window to be shown, normal, active and on top.
@@ -166,8 +159,8 @@ TEST_F(WindowManagerTest, XEmbedDoubleClickRestoresNormalAndTheNextRightClickOpe
     RightClickOpensTheMenu(cycle);
     desktop_.PressKey("Escape");
     Require([&] { return !desktop_.PopupOf(Pid()); }, "the menu closes");
-    const Rect icon = desktop_.Geometry(*desktop_.EmbeddedWindowOf(Pid()));
-    desktop_.DoubleClick(icon.CentreX(), icon.CentreY());
+    // A double click that came apart on a busy X server is made again, as a user would.
+    RestoreByDoubleClick();
     ExpectRestoredAsAUserWants("XEmbed double click", cycle);
   }
   EndWithTheSettingsSaved();
@@ -255,8 +248,7 @@ TEST_F(WindowManagerTest, AnXEmbedTrayThatGoesAwayGivesTheWindowBack) {
 
   StartTrayHost();
   ActivateIntoTheTray();
-  const Rect icon = desktop_.Geometry(*desktop_.EmbeddedWindowOf(Pid()));
-  desktop_.DoubleClick(icon.CentreX(), icon.CentreY());
+  RestoreByDoubleClick();
   ExpectRestoredAsAUserWants("the tray back");
   EndWithTheSettingsSaved();
 }

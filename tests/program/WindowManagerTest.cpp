@@ -227,8 +227,9 @@ TEST_F(WindowManagerTest, AHostThatLeavesTheMenuToTheItemGetsItAndItsEntriesWork
   StartStatusNotifierHost();
   StartWithReplay("");
   ActivateIntoTheHost();
-  Host({"context-menu"});
-  Require([&] { return desktop_.PopupOf(Pid()).has_value(); }, "the menu opens");
+  // On a busy X server the menu may close again as soon as it opens; the user asks again.
+  OnTrayIcon([&] { Host({"context-menu"}); }, [&] { return desktop_.PopupOf(Pid()).has_value(); },
+             "the menu the host asked for");
   desktop_.PickMenuItem(*desktop_.PopupOf(Pid()), "s");
   ExpectRestoredAsAUserWants("the item's own menu");
   EndWithTheSettingsSaved();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/WaitingReports.h"
 
 namespace wq::link {
 
@@ -105,21 +104,18 @@ bool TDevInThread::ReadAndHandOff() {
     }
     const auto arrival = std::chrono::steady_clock::now();
     const std::size_t length = std::min(Device_->ReadResult(), readLength_);
-    const std::span<const std::uint8_t> report(readBuffer_.data(), length);
     // A failed read (length 0) goes over as well, with nothing in it.
-    if (!IsRequestAnswer(report) || IsMemoryData(report)) {
-      waiting_.Add(report, arrival);
+    remote::InputReport report =
+        remote::ParseInputReport(std::span<const std::uint8_t>(readBuffer_.data(), length), arrival);
+    if (!remote::IsRequestAnswer(report) || report.Is(remote::InputReportId::ReadMemory)) {
+      waiting_.Add(std::move(report));
     }
   }
   return false;
 }
 
 void TDevInThread::HandOffOldest() {
-  const ReportBacklog::Report& oldest = waiting_.Oldest();
-  std::copy(oldest.bytes.begin(), oldest.bytes.end(), InReportBuffer_.begin());
-  InReportLength_ = static_cast<std::uint32_t>(oldest.bytes.size());
-  InReportArrival_ = oldest.arrival;
-  waiting_.RemoveOldest();
+  InReport_ = waiting_.TakeOldest();
   HandOff();
 }
 

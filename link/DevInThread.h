@@ -13,6 +13,7 @@
 #include "link/ReportBacklog.h"
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
+#include "remote/InputReport.h"
 
 namespace wq::link {
 
@@ -22,8 +23,8 @@ class TDevInThread;
 class ReaderEvents {
  public:
   virtual ~ReaderEvents() = default;
-  // A read completed (or failed, with InReportLength 0); `reader`'s buffer holds it until
-  // this returns. An exception ends the reader.
+  // A report was read (or a read failed: a report without bytes); `reader`'s InReport holds
+  // it until this returns. An exception ends the reader.
   virtual void DecodeInputReport(const TDevInThread& reader) = 0;
   // The reader ended without being asked to (device gone, hand-off failed).
   virtual void ReaderEndedByItself(const TDevInThread& reader) = 0;
@@ -72,20 +73,16 @@ class TDevInThread {
   // Any thread: whether Execute has returned.
   bool Finished() const { return finished_.load(); }
 
-  // UI thread, during a hand-off only: the report just read (byte 0 the report ID) and the
-  // number of bytes the read delivered (0 for a failed read).
-  std::span<const std::uint8_t> InReportBuffer() const { return InReportBuffer_; }
-  std::uint32_t InReportLength() const { return InReportLength_; }
-  // When that read completed.
-  std::chrono::steady_clock::time_point InReportArrival() const { return InReportArrival_; }
+  // UI thread, during a hand-off only: the report handed over, parsed on the reader thread.
+  const remote::InputReport& InReport() const { return InReport_; }
 
  private:
   void Execute();
   // Reads until Terminate; returns whether the last read is still outstanding.
   bool ReadAndHandOff();
-  // Puts the oldest waiting report into InReportBuffer_ and hands it over.
+  // Puts the oldest waiting report into InReport_ and hands it over.
   void HandOffOldest();
-  // Hands the report in InReportBuffer_ to the UI thread and waits until it is decoded.
+  // Hands InReport_ to the UI thread and waits until it is decoded.
   void HandOff();
   void SyncDecode();
 
@@ -100,9 +97,7 @@ class TDevInThread {
   std::array<std::uint8_t, kInReportBufferSize> readBuffer_{};
   ReportBacklog waiting_;
   // Written by the reader only before a hand-off, read by the UI thread only during it.
-  std::array<std::uint8_t, kInReportBufferSize> InReportBuffer_{};
-  std::uint32_t InReportLength_ = 0;
-  std::chrono::steady_clock::time_point InReportArrival_{};
+  remote::InputReport InReport_;
 
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};

@@ -1,31 +1,40 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "remote/CoreButtons.h"
+#include "remote/InputReport.h"
 
 namespace wq::link {
 
 // The decoded state of the latest input report.
 struct DecodedState {
-  std::string ReportIdText;  // report ID as two upper-case hex digits ("31")
-  std::string ButtonText;    // the two core-button bytes as four hex digits ("0008")
-  std::string PreviousButtonText;  // ButtonText of the report before; empty for the first
-  std::int32_t AccelX = 0;   // accelerometer X byte minus 130
-  std::int32_t AccelY = 0;   // accelerometer Y byte minus 130
-  // Whether the latest report carried both accelerometer bytes, so that AccelX and AccelY
+  // The latest report handed over; empty (no ID, no buttons) before the first and for a
+  // failed read.
+  remote::InputReport Report;
+  // The buttons of the report before it; none for the first.
+  std::optional<remote::CoreButtons> PreviousButtons;
+  std::int32_t AccelX = 0;  // accelerometer X byte minus 130
+  std::int32_t AccelY = 0;  // accelerometer Y byte minus 130
+  // Whether the latest report delivered the motion offsets, so that AccelX and AccelY
   // describe it and not an earlier report.
   bool AccelDelivered = false;
 };
 
-// The report as text: byte 0 as two hex digits, a space, then two hex digits for each
-// further delivered byte ("31 0008857B9D"). `buffer` holds at least byte 0; `length` is the
-// number of bytes the read delivered (byte 0 included, 0 for a failed read) and is at most
-// buffer.size().
-std::string ReportText(std::span<const std::uint8_t> buffer, std::size_t length);
+// Whether `report` delivers the raw motion offsets: only reports 0x31 and 0x33 give them (the
+// other reports with an accelerometer leave them as they were), and only when the read came
+// at least through the Y byte (31 BB BB XX YY).
+bool DeliversMotionOffsets(const remote::InputReport& report);
 
-// Decodes one completed read into `state`. Pure apart from `state`; runs on the UI thread.
-void DecodeReport(DecodedState& state, std::span<const std::uint8_t> buffer, std::size_t length);
+// Takes `report` in as the latest: the buttons before it become PreviousButtons, and the
+// offsets follow it when it delivers them. Runs on the UI thread.
+void DecodeReport(DecodedState& state, remote::InputReport report);
+
+// The report for display: byte 0 as two upper-case hex digits, a space, then two hex digits
+// for each further byte ("31 0008857B9D"); empty for a failed read.
+std::string ReportText(std::span<const std::uint8_t> report);
 
 }  // namespace wq::link

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "link/WiiWindow1.h"
-#include "link/WaitingReports.h"
 #include "platform/IntegerText.h"
 
 namespace wq::link {
@@ -164,16 +163,13 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
   if (&reader != ReaderThread_.get()) {
     return;
   }
-  const std::span<const std::uint8_t> buffer = reader.InReportBuffer();
-  const std::span<const std::uint8_t> report =
-      buffer.first(std::min<std::size_t>(reader.InReportLength(), buffer.size()));
+  const remote::InputReport& report = reader.InReport();
   handOffReader_ = &reader;
   try {
-    if (IsRequestAnswer(report)) {
-      handlers_.HandleReportAsRead(report, reader.InReportArrival());
+    if (report.Is(remote::InputReportId::ReadMemory)) {
+      handlers_.HandleMemoryData(report);
     } else {
-      DecodeReport(decoded_, buffer, report.size());
-      handlers_.HandleReportAsRead(report, reader.InReportArrival());
+      DecodeReport(decoded_, report);
       handlers_.HandleButtons(decoded_);
     }
   } catch (...) {

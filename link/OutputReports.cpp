@@ -4,13 +4,9 @@
 
 #include "link/LedPatterns.h"
 #include "link/WiiWindow1.h"
+#include "remote/OutputReports.h"
 
 namespace wq::link {
-
-void TWiiForm1::SendOutputReport(std::uint8_t reportId, std::uint8_t byte1, std::uint8_t byte2) {
-  const std::array<std::uint8_t, 3> payload{reportId, byte1, byte2};
-  SendOutputReport(payload);
-}
 
 void TWiiForm1::SendOutputReport(std::span<const std::uint8_t> payload) {
   // RR ... 00 ...: report ID, payload, zeros up to the device's output report length.
@@ -40,19 +36,18 @@ void TWiiForm1::SendOutputReport(std::span<const std::uint8_t> payload) {
 }
 
 void TWiiForm1::SetReportMode31() {
-  // 12 00 31: no rumble, reports only on change, core buttons and accelerometer.
-  SendOutputReport(0x12, 0x00, 0x31);
+  // No rumble, reports only on change, core buttons and accelerometer.
+  SendOutputReport(remote::ReportingModeReport(remote::InputReportId::ButtonData1));
 }
 
 void TWiiForm1::SetReportMode30() {
-  // 12 00 30: no rumble, reports only on change, core buttons only.
-  SendOutputReport(0x12, 0x00, 0x30);
+  // No rumble, reports only on change, core buttons only.
+  SendOutputReport(remote::ReportingModeReport(remote::InputReportId::ButtonData0));
 }
 
 void TWiiForm1::SetLedPattern(std::string pattern) {
-  // 11 LL: LEDs 1-4 in bits 4-7, rumble (bit 0) off. No caller passes a text outside the
-  // table; such a text sends all LEDs dark.
-  SendOutputReport(0x11, LedByteOf(pattern).value_or(std::uint8_t{0x00}), 0x00);
+  // Rumble off. No caller passes a text outside the table; such a text sends all LEDs dark.
+  SendOutputReport(remote::LedsReport(LedByteOf(pattern).value_or(std::uint8_t{0x00})));
 }
 
 void TWiiForm1::Timer0Timer() {

@@ -1,37 +1,45 @@
 #include "link/ReportBacklog.h"
 
 #include <algorithm>
-
-#include "link/WaitingReports.h"
+#include <utility>
 
 namespace wq::link {
 namespace {
 
 // Whether `report` stands for the buttons held when it was read, and so may take the place
 // of another such report or give way to a newer one.
-bool IsDataReport(std::span<const std::uint8_t> report) { return !IsMemoryData(report); }
+bool IsDataReport(const remote::InputReport& report) { return !report.Is(remote::InputReportId::ReadMemory); }
+
+// Reports without buttons (a failed read) never match anything.
+bool SameButtons(const remote::InputReport& a, const remote::InputReport& b) {
+  return a.buttons && b.buttons && *a.buttons == *b.buttons;
+}
 
 }  // namespace
 
-void ReportBacklog::Add(std::span<const std::uint8_t> report, std::chrono::steady_clock::time_point arrival) {
+void ReportBacklog::Add(remote::InputReport report) {
   if (!reports_.empty()) {
-    Report& newest = reports_.back();
-    if (IsDataReport(newest.bytes) && IsDataReport(report) && SameButtons(newest.bytes, report)) {
-      newest.bytes.assign(report.begin(), report.end());
-      newest.arrival = arrival;
+    remote::InputReport& newest = reports_.back();
+    if (IsDataReport(newest) && IsDataReport(report) && SameButtons(newest, report)) {
+      newest = std::move(report);
       return;
     }
   }
-  reports_.push_back({{report.begin(), report.end()}, arrival});
+  reports_.push_back(std::move(report));
   if (reports_.size() > kCapacity) {
     // The newest is never passed over, even when all before it are memory data.
     const auto newest = reports_.end() - 1;
-    const auto oldest = std::find_if(reports_.begin(), newest,
-                                     [](const Report& waiting) { return IsDataReport(waiting.bytes); });
+    const auto oldest = std::find_if(reports_.begin(), newest, IsDataReport);
     if (oldest != newest) {
       reports_.erase(oldest);
     }
   }
+}
+
+remote::InputReport ReportBacklog::TakeOldest() {
+  remote::InputReport oldest = std::move(reports_.front());
+  reports_.pop_front();
+  return oldest;
 }
 
 }  // namespace wq::link

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
-#include <span>
-#include <vector>
+
+#include "remote/InputReport.h"
 
 namespace wq::link {
 
@@ -26,24 +24,17 @@ class ReportBacklog {
   // hand-off takes 50 ms): only a flood fills it.
   static constexpr std::size_t kCapacity = 8;
 
-  struct Report {
-    std::vector<std::uint8_t> bytes;  // as read, report ID first; none for a failed read
-    std::chrono::steady_clock::time_point arrival;
-  };
-
-  // `report`, as read (report ID first), waits to go over; answers to requests other than
-  // memory data never come here.
-  void Add(std::span<const std::uint8_t> report, std::chrono::steady_clock::time_point arrival);
+  // `report` waits to go over; answers to requests other than memory data never come here.
+  void Add(remote::InputReport report);
 
   bool Empty() const { return reports_.empty(); }
   std::size_t Size() const { return reports_.size(); }
-  // The report to go over next, and taking it away once it has gone. Not for an empty
-  // backlog.
-  const Report& Oldest() const { return reports_.front(); }
-  void RemoveOldest() { reports_.pop_front(); }
+  // The report to go over next, and taking it out. Not for an empty backlog.
+  const remote::InputReport& Oldest() const { return reports_.front(); }
+  remote::InputReport TakeOldest();
 
  private:
-  std::deque<Report> reports_;
+  std::deque<remote::InputReport> reports_;
 };
 
 }  // namespace wq::link

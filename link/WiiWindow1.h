@@ -122,7 +122,6 @@ class TWiiForm1 : private ReaderEvents {
   void EndReaderThread();
   // Joins the readers stopped from within their own hand-off whose hand-off has returned.
   void JoinRetiredReaders();
-  void SendOutputReport(std::uint8_t reportId, std::uint8_t byte1, std::uint8_t byte2);
   void RemoteMissing();
   // Selects the Remote's item in ListBox0; false, with the selection as it was, when no
   // Remote is listed.

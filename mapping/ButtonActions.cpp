@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "mapping/Handlers.h"
-#include "platform/ReportText.h"
 
 namespace wq::mapping {
 namespace {
@@ -15,12 +14,10 @@ struct ItemAction {
   std::string_view name;
 };
 
-// One button test: characters 1-2 (first byte) or 3-4 (second byte) of ButtonText compared
-// whole with `code`. A combo-box button acts by its ItemIndex; a launcher button opens the
-// text of its edit.
+// One button test: the whole byte `button` lies in equals `button`. A combo-box button acts by
+// its ItemIndex; a launcher button opens the text of its edit.
 struct ButtonTest {
-  std::size_t firstChar;
-  std::string_view code;
+  remote::CoreButtons button;
   int comboBox;  // -1 for a launcher button
   int edit;      // 0 for a combo-box button
   std::array<ItemAction, 4> actions;
@@ -32,13 +29,13 @@ constexpr ItemAction None() { return {}; }
 
 // In test order; the first match decides.
 constexpr std::array<ButtonTest, 7> kButtonTests = {{
-    {3, "08", 2, 0, {Click("LEFT"), Press("RETURN"), Press("SPACE"), None()}},        // A
-    {3, "04", 5, 0, {Click("RIGHT"), Press("ESCAPE"), None(), None()}},               // B
-    {3, "10", 3, 0, {Click("LEFT"), Press("DOWN"), Press("LEFT"), Press("SHIFT+TAB")}},  // minus
-    {1, "10", 4, 0, {Click("RIGHT"), Press("UP"), Press("RIGHT"), Press("TAB")}},     // plus
-    {3, "80", -1, 1, {}},                                                             // HOME
-    {3, "02", -1, 2, {}},                                                             // 1
-    {3, "01", -1, 3, {}},                                                             // 2
+    {remote::kA, 2, 0, {Click("LEFT"), Press("RETURN"), Press("SPACE"), None()}},
+    {remote::kB, 5, 0, {Click("RIGHT"), Press("ESCAPE"), None(), None()}},
+    {remote::kMinus, 3, 0, {Click("LEFT"), Press("DOWN"), Press("LEFT"), Press("SHIFT+TAB")}},
+    {remote::kPlus, 4, 0, {Click("RIGHT"), Press("UP"), Press("RIGHT"), Press("TAB")}},
+    {remote::kHome, -1, 1, {}},
+    {remote::kOne, -1, 2, {}},
+    {remote::kTwo, -1, 3, {}},
 }};
 
 void Act(const MappingTargets& targets, const ButtonTest& test) {
@@ -71,14 +68,16 @@ void Launch(const MappingTargets& targets, int edit) {
   targets.shell.Open(buffer.data());
 }
 
+bool Matches(std::optional<remote::CoreButtons> buttons, remote::CoreButtons button) {
+  return buttons && remote::ByteOf(*buttons, button) == button;
+}
+
 }  // namespace
 
-void HandleButtons(const MappingTargets& targets, const std::string& reportIdText,
-                   const std::string& buttonText, const std::string& previousButtonText,
-                   const MotionOffsets& motion) {
+void HandleButtons(const MappingTargets& targets, std::optional<remote::CoreButtons> buttons,
+                   std::optional<remote::CoreButtons> previousButtons, const MotionOffsets& motion) {
   const bool motionOn = targets.controls.ComboBoxItemIndex(kMotionSensorComboBox) == kMotionSensorOn;
-  const bool carriesAccel = platform::CarriesAccelerometer(reportIdText);
-  if (motionOn && carriesAccel && motion.Delivered) {
+  if (motionOn && motion.Delivered) {
     // Two moves, each from where the cursor is now: the vertical one starts at the edge
     // when the horizontal one reached it.
     targets.input.MoveCursorBy(motion.AccelX, 0);
@@ -86,12 +85,12 @@ void HandleButtons(const MappingTargets& targets, const std::string& reportIdTex
   }
 
   for (const ButtonTest& test : kButtonTests) {
-    if (platform::CutText(buttonText, test.firstChar, 2) != test.code) {
+    if (!Matches(buttons, test.button)) {
       continue;
     }
     if (test.comboBox >= 0) {
       Act(targets, test);
-    } else if (platform::CutText(previousButtonText, test.firstChar, 2) != test.code) {
+    } else if (!Matches(previousButtons, test.button)) {
       // One program per press: with the motion sensor on, a short press spans a dozen
       // reports, and each would start it again.
       Launch(targets, test.edit);

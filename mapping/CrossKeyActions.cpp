@@ -6,10 +6,10 @@
 namespace wq::mapping {
 namespace {
 
-// A direction of the cross key, as the whole first button byte (0x08 up, 0x04 down,
-// 0x01 left, 0x02 right; a diagonal is the sum of two), and what each mode does with it.
+// A direction of the cross key, as the whole first button byte (a diagonal holds two
+// directions), and what each mode does with it.
 struct Direction {
-  std::string_view code;
+  remote::CoreButtons code;
   int dx;                         // mode 0: one cursor step
   int dy;
   std::string_view firstKey;      // mode 1: arrow keys, the vertical one first
@@ -20,23 +20,25 @@ struct Direction {
 constexpr int kStep = 8;
 
 constexpr std::array<Direction, 8> kDirections = {{
-    {"08", 0, -kStep, "UP", "", "SHIFT+TAB"},
-    {"04", 0, kStep, "DOWN", "", "TAB"},
-    {"01", -kStep, 0, "LEFT", "", "SHIFT+TAB"},
-    {"02", kStep, 0, "RIGHT", "", "TAB"},
-    {"09", -kStep, -kStep, "UP", "LEFT", ""},
-    {"0A", kStep, -kStep, "UP", "RIGHT", ""},
-    {"05", -kStep, kStep, "DOWN", "LEFT", ""},
-    {"06", kStep, kStep, "DOWN", "RIGHT", ""},
+    {remote::kUp, 0, -kStep, "UP", "", "SHIFT+TAB"},
+    {remote::kDown, 0, kStep, "DOWN", "", "TAB"},
+    {remote::kLeft, -kStep, 0, "LEFT", "", "SHIFT+TAB"},
+    {remote::kRight, kStep, 0, "RIGHT", "", "TAB"},
+    {remote::kUp | remote::kLeft, -kStep, -kStep, "UP", "LEFT", ""},
+    {remote::kUp | remote::kRight, kStep, -kStep, "UP", "RIGHT", ""},
+    {remote::kDown | remote::kLeft, -kStep, kStep, "DOWN", "LEFT", ""},
+    {remote::kDown | remote::kRight, kStep, kStep, "DOWN", "RIGHT", ""},
 }};
 
 enum Mode { kCursor = 0, kArrowKeys = 1, kFocusKeys = 2 };
 
 }  // namespace
 
-void HandleCrossKey(const MappingTargets& targets, const std::string& /*reportIdText*/,
-                    const std::string& buttonText) {
-  const std::string_view code = std::string_view(buttonText).substr(0, 2);
+void HandleCrossKey(const MappingTargets& targets, std::optional<remote::CoreButtons> buttons) {
+  if (!buttons) {
+    return;
+  }
+  const remote::CoreButtons code = *buttons & remote::kFirstByte;
   const Direction* direction = nullptr;
   for (const Direction& row : kDirections) {
     if (row.code == code) {

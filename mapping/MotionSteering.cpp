@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "mapping/CoreReport.h"
+#include "remote/CoreButtons.h"
 
 namespace wq::mapping {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-constexpr std::uint16_t kClickButtons = kAButton | kBButton | kMinusButton | kPlusButton;
+constexpr remote::CoreButtons kClickButtons = remote::kA | remote::kB | remote::kMinus | remote::kPlus;
 
 // The filters need a positive interval; reports read in one burst come nearly at once.
 constexpr double kShortestFilterStep = 0.0005;
@@ -22,7 +22,7 @@ double SecondsBetween(std::chrono::steady_clock::time_point from,
                     Seconds(MotionSteering::kLongestStep).count());
 }
 
-std::array<double, 3> Axes(const AccelCounts& counts) {
+std::array<double, 3> Axes(const remote::AccelCounts& counts) {
   return {static_cast<double>(counts.x), static_cast<double>(counts.y),
           static_cast<double>(counts.z)};
 }
@@ -41,7 +41,7 @@ int TakeWholePixels(double& carry) {
 MotionSteering::MotionSteering(SteeringParameters parameters)
     : parameters_(parameters), roll_(parameters.smoothing), pitch_(parameters.smoothing) {}
 
-void MotionSteering::SetCalibration(const AccelCalibration& calibration) {
+void MotionSteering::SetCalibration(const remote::AccelCalibration& calibration) {
   Scale scale{Axes(calibration.zeroG), Axes(calibration.oneG)};
   for (std::size_t axis = 0; axis < 3; ++axis) {
     scale.span[axis] -= scale.zero[axis];
@@ -75,22 +75,20 @@ CursorStep MotionSteering::Step(const SteeringReport& report) {
   return {TakeWholePixels(carry_[0]), TakeWholePixels(carry_[1])};
 }
 
-CursorStep MotionSteering::OnReport(std::span<const std::uint8_t> report,
-                                    Clock::time_point arrival) {
-  const std::optional<std::uint16_t> buttons = CoreButtonsOf(report);
-  if (!buttons) {
+CursorStep MotionSteering::OnReport(const remote::InputReport& report) {
+  if (!report.buttons) {
     return {};
   }
-  const bool pressed = (*buttons & ~previousButtons_ & kClickButtons) != 0;
-  previousButtons_ = *buttons;
-  return Step({arrival, AccelOf(report), pressed});
+  const bool pressed = (*report.buttons & ~previousButtons_ & kClickButtons) != 0;
+  previousButtons_ = *report.buttons;
+  return Step({report.arrival, report.accel, pressed});
 }
 
 void MotionSteering::Reset() { *this = MotionSteering(parameters_); }
 
 PointerVelocity MotionSteering::Velocity() const { return moving_ ? velocity_ : PointerVelocity{}; }
 
-void MotionSteering::Steer(const AccelCounts& counts, Clock::time_point now) {
+void MotionSteering::Steer(const remote::AccelCounts& counts, Clock::time_point now) {
   if (!scale_ && !GatherRest(counts, now)) {
     return;
   }
@@ -117,7 +115,7 @@ void MotionSteering::Steer(const AccelCounts& counts, Clock::time_point now) {
   velocity_ = {RateFor(roll_.Filter(roll, elapsed)), RateFor(pitch_.Filter(pitch, elapsed))};
 }
 
-bool MotionSteering::GatherRest(const AccelCounts& counts, Clock::time_point now) {
+bool MotionSteering::GatherRest(const remote::AccelCounts& counts, Clock::time_point now) {
   if (!restStart_) {
     restStart_ = now;
   }

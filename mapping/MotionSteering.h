@@ -6,9 +6,10 @@
 #include <optional>
 #include <span>
 
-#include "mapping/AccelCalibration.h"
 #include "mapping/OneEuroFilter.h"
 #include "mapping/SteeringParameters.h"
+#include "remote/Accelerometer.h"
+#include "remote/InputReport.h"
 
 namespace wq::mapping {
 
@@ -18,7 +19,7 @@ struct SteeringReport {
   // the pointer keeps its speed at 50 or 100 reports a second and across reports dropped.
   std::chrono::steady_clock::time_point arrival;
   // The accelerometer at 10 bits, absent in reports without it (0x30).
-  std::optional<AccelCounts> accel;
+  std::optional<remote::AccelCounts> accel;
   // A, B, minus or plus became pressed in this report.
   bool clickPressed = false;
 };
@@ -63,16 +64,15 @@ class MotionSteering {
 
   // The Remote's factory calibration, whenever it arrives; it replaces the rest position
   // taken from the readings.
-  void SetCalibration(const AccelCalibration& calibration);
+  void SetCalibration(const remote::AccelCalibration& calibration);
 
   // The pointer move for this report, fractional pixels carried over to the next one.
   CursorStep Step(const SteeringReport& report);
 
-  // Step for an input report as read (report ID first), read at `arrival`: reports 0x30 to
-  // 0x37 with their core buttons and accelerometer; a press is a click button that the
-  // report before did not hold. Other reports move nothing and count for nothing.
-  CursorStep OnReport(std::span<const std::uint8_t> report,
-                      std::chrono::steady_clock::time_point arrival);
+  // Step for a data report: its arrival, buttons and accelerometer; a press is a click button
+  // that the report before did not hold. A report without buttons moves nothing and counts
+  // for nothing.
+  CursorStep OnReport(const remote::InputReport& report);
 
   // Back to the state of a new link: no calibration, no rest position, nothing carried over;
   // the next report moves nothing.
@@ -90,9 +90,9 @@ class MotionSteering {
     std::array<double, 3> span{};
   };
 
-  void Steer(const AccelCounts& counts, Clock::time_point now);
+  void Steer(const remote::AccelCounts& counts, Clock::time_point now);
   // Gathers a reading for the rest position; true once the rest position is known.
-  bool GatherRest(const AccelCounts& counts, Clock::time_point now);
+  bool GatherRest(const remote::AccelCounts& counts, Clock::time_point now);
   double RateFor(double degrees) const;
   bool HoldsStill(Clock::time_point now) const;
 

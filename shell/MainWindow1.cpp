@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "mapping/AccelCalibration.h"
 #include "mapping/Handlers.h"
 #include "platform/IniFile.h"
 #include "platform/PrintableText.h"
+#include "remote/Accelerometer.h"
+#include "remote/OutputReports.h"
 #include "settings/MakerSite.h"
 #include "settings/SteeringSettings.h"
 
@@ -76,7 +77,7 @@ void TMainForm1::Button1Click() {
   WiiForm1_->SetLedPattern("1000");
   if (MotionSteeringOn()) {
     // The Remote's own zero points; until they come the steering takes its rest by itself.
-    WiiForm1_->SendOutputReport(mapping::kCalibrationReadRequest);
+    WiiForm1_->SendOutputReport(remote::CalibrationReadRequest());
   }
   if (MotionSensorOn()) {
     WiiForm1_->Timer0->SetEnabled(true);
@@ -126,26 +127,25 @@ mapping::MappingTargets TMainForm1::Targets() {
 }
 
 void TMainForm1::HandleButtons(const link::DecodedState& decoded) {
-  mapping::HandleButtons(Targets(), decoded.ReportIdText, decoded.ButtonText,
-                         decoded.PreviousButtonText,
+  if (MotionSteeringOn()) {
+    const mapping::CursorStep step = steering_.OnReport(decoded.Report);
+    services_.input.MoveCursorBy(step.dx, step.dy);
+  }
+  mapping::HandleButtons(Targets(), decoded.Report.buttons, decoded.PreviousButtons,
                          {decoded.AccelX, decoded.AccelY, decoded.AccelDelivered});
 }
 
-void TMainForm1::HandleReportAsRead(std::span<const std::uint8_t> report,
-                                    std::chrono::steady_clock::time_point arrival) {
+void TMainForm1::HandleMemoryData(const remote::InputReport& report) {
   if (!MotionSteeringOn()) {
     return;
   }
-  if (const std::optional<mapping::AccelCalibration> calibration = mapping::CalibrationFromReadAnswer(report)) {
+  if (const std::optional<remote::AccelCalibration> calibration = remote::CalibrationFromReadAnswer(report.bytes)) {
     steering_.SetCalibration(*calibration);
-    return;
   }
-  const mapping::CursorStep step = steering_.OnReport(report, arrival);
-  services_.input.MoveCursorBy(step.dx, step.dy);
 }
 
 void TMainForm1::HandleCrossKey(const link::DecodedState& decoded) {
-  mapping::HandleCrossKey(Targets(), decoded.ReportIdText, decoded.ButtonText);
+  mapping::HandleCrossKey(Targets(), decoded.Report.buttons);
 }
 
 int TMainForm1::ComboBoxItemIndex(int comboBox) const {

@@ -80,8 +80,7 @@ class TMainForm1 : public settings::AssignmentControls,
   // link::ReportHandlers
   void HandleButtons(const link::DecodedState& decoded) override;
   void HandleCrossKey(const link::DecodedState& decoded) override;
-  void HandleReportAsRead(std::span<const std::uint8_t> report,
-                          std::chrono::steady_clock::time_point arrival) override;
+  void HandleMemoryData(const remote::InputReport& report) override;
 
   // mapping::AssignmentView
   int ComboBoxItemIndex(int comboBox) const override;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -44,11 +45,11 @@ void BM_DecodeAndHandleButtons(benchmark::State& state) {
   const mapping::MappingTargets targets{controls, input, shell};
   link::DecodedState decoded;
   // A real capture with no button held: accelerometer low bits in the button bytes.
-  const std::array<std::uint8_t, 22> report = {0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5};
+  const std::array<std::uint8_t, 6> report = {0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5};
   for (auto _ : state) {
-    link::DecodeReport(decoded, report, 6);
-    mapping::HandleButtons(targets, decoded.ReportIdText, decoded.ButtonText,
-                           decoded.PreviousButtonText,
+    // Parsed on the reader thread, decoded and handled on the UI thread.
+    link::DecodeReport(decoded, remote::ParseInputReport(report, std::chrono::steady_clock::now()));
+    mapping::HandleButtons(targets, decoded.Report.buttons, decoded.PreviousButtons,
                            {decoded.AccelX, decoded.AccelY, decoded.AccelDelivered});
     benchmark::DoNotOptimize(decoded);
   }

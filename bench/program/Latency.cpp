@@ -170,7 +170,7 @@ class Driver {
       std::promise<bool> released;
       ui_.Post([this, &released] {
         const link::TWiiForm1* link = form_.WiiForm1();
-        released.set_value(link != nullptr && link->Decoded().ButtonText == "0000");
+        released.set_value(link != nullptr && link->Decoded().Report.buttons == 0x0000);
       });
       if (released.get_future().get()) {
         return;

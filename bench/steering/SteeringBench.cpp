@@ -62,7 +62,7 @@ class Item {
 class RawItem : public Item {
  public:
   CursorStep OnReport(const TimedReport& report) override {
-    link::DecodeReport(decoded_, report.bytes, report.bytes.size());
+    link::DecodeReport(decoded_, remote::ParseInputReport(report.bytes, test::StreamTime(report.seconds)));
     if (!decoded_.AccelDelivered) {
       return {};
     }
@@ -85,7 +85,7 @@ class SteeringItem : public Item {
     steering_.SetCalibration(test::RecordedRemoteCalibration());
   }
   CursorStep OnReport(const TimedReport& report) override {
-    return steering_.OnReport(report.bytes, test::StreamTime(report.seconds));
+    return steering_.OnReport(remote::ParseInputReport(report.bytes, test::StreamTime(report.seconds)));
   }
   double SpeedX() const override { return steering_.Velocity().x; }
 
@@ -224,7 +224,7 @@ void PrintCostPerReport() {
   long moved = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const TimedReport& report : reports) {
-    moved += steering.OnReport(report.bytes, test::StreamTime(report.seconds)).dx;
+    moved += steering.OnReport(remote::ParseInputReport(report.bytes, test::StreamTime(report.seconds))).dx;
   }
   const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
   std::printf("steering, one report: %.0f ns (%zu reports, moved %ld px)\n",

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/Memory.h"
+#include "remote/ReportIds.h"
+
 // What a Wii Remote does with the output reports it receives, as a pure model: its state
 // (LEDs, reporting mode, continuous reporting, rumble, buttons, accelerometer, memory) and,
 // for each output report, the input reports it answers with. No threads and no clock of its
@@ -33,11 +36,9 @@ using InputReport = std::vector<std::uint8_t>;  // report ID first
 
 class RemoteModel {
  public:
-  static constexpr std::uint8_t kPowerOnMode = 0x30;
+  static constexpr std::uint8_t kPowerOnMode = remote::Byte(remote::InputReportId::ButtonData0);
   // With continuous reporting the Remote sends one data report per period.
   static constexpr std::chrono::milliseconds kReportPeriod{10};
-  // The factory calibration in the Remote's EEPROM (and its copy at 0x0020).
-  static constexpr std::uint16_t kCalibrationAddress = 0x0016;
   // The battery byte of status reports (0xC8 of 0xFF: about 78 %).
   static constexpr std::uint8_t kBattery = 0xC8;
 
@@ -86,8 +87,8 @@ class RemoteModel {
 
   InputReport Status() const;
   InputReport Acknowledge(std::uint8_t report, std::uint8_t error) const;
-  std::vector<InputReport> ReadMemory(std::span<const std::uint8_t> report) const;
-  std::uint8_t WriteMemory(std::span<const std::uint8_t> report);
+  std::vector<InputReport> ReadMemory(const remote::MemoryRequest& read) const;
+  std::uint8_t WriteMemory(const remote::MemoryRequest& write);
   bool HasRegisterBlock(std::uint32_t address) const;
 
   RemoteKind kind_;

@@ -26,13 +26,12 @@ class MainWindowHandlers : public link::ReportHandlers {
   explicit MainWindowHandlers(mapping::MappingTargets targets) : targets_(targets) {}
 
   void HandleButtons(const link::DecodedState& decoded) override {
-    mapping::HandleButtons(targets_, decoded.ReportIdText, decoded.ButtonText,
-                           decoded.PreviousButtonText,
+    mapping::HandleButtons(targets_, decoded.Report.buttons, decoded.PreviousButtons,
                            {decoded.AccelX, decoded.AccelY, decoded.AccelDelivered});
     ++reports;
   }
   void HandleCrossKey(const link::DecodedState& decoded) override {
-    mapping::HandleCrossKey(targets_, decoded.ReportIdText, decoded.ButtonText);
+    mapping::HandleCrossKey(targets_, decoded.Report.buttons);
     ++ticks;
   }
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "remote/CoreButtons.h"
 #include "tests/kernel/KernelFixture.h"
 
 namespace wq::test {
 
-// Core buttons as the report bytes carry them: byte 1 high, byte 2 low.
-inline constexpr std::uint16_t kNoButton = 0x0000;
-inline constexpr std::uint16_t kButtonA = 0x0008;
-inline constexpr std::uint16_t kButtonB = 0x0004;
+inline constexpr remote::CoreButtons kNoButton = 0x0000;
+inline constexpr remote::CoreButtons kButtonA = remote::kA;
+inline constexpr remote::CoreButtons kButtonB = remote::kB;
 
 // A replay script of button presses as the Remote reports them. Reporting on change (the
 // motion sensor off), a held button is one report. Reporting all the time (the motion sensor

@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 #include "platform/UniqueFd.h"
+#include "remote/DataReports.h"
+#include "remote/InputReport.h"
 #include "tests/support/FileBytes.h"
 
 namespace wq::test {
@@ -91,13 +93,12 @@ bool HasInputDevice(const std::filesystem::path& device, const std::string& name
 }  // namespace
 
 std::optional<std::uint16_t> ButtonsOf(const std::vector<std::uint8_t>& report) {
-  if (report.size() < 3 || report[0] < 0x20 || report[0] == 0x3D) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint16_t>((report[1] & 0x9F) << 8 | (report[2] & 0x9F));
+  return remote::ParseInputReport(report, {}).buttons;
 }
 
-bool IsDataReport(const std::vector<std::uint8_t>& report) { return !report.empty() && report[0] >= 0x30; }
+bool IsDataReport(const std::vector<std::uint8_t>& report) {
+  return !report.empty() && remote::DataReportLayoutOf(report[0]).has_value();
+}
 
 std::size_t CountNamed(const std::vector<ReceivedEvent>& events, const std::string& what) {
   return static_cast<std::size_t>(

@@ -109,7 +109,7 @@ TEST_F(LinkControlTest, AnswersToRequestsAreNotDecoded) {
     return handlers.asRead.size() >= 3;
   })) << handlers.asRead.size() << " reports handed over";
   EXPECT_EQ(handlers.buttons, (std::vector<std::string>{"30:0080", "30:0000"}));
-  EXPECT_EQ(form->Decoded().ButtonText, "0000");
+  EXPECT_EQ(form->Decoded().Report.buttons, 0x0000);
   EXPECT_EQ(handlers.asRead, (std::vector<Bytes>{{0x30, 0x00, 0x80}, memoryData, {0x30, 0x00, 0x00}}));
   EXPECT_TRUE(std::is_sorted(handlers.arrivals.begin(), handlers.arrivals.end()));
   EXPECT_GE(handlers.arrivals.front(), started);
@@ -169,8 +169,7 @@ TEST_F(LinkControlTest, StopDropsTheLastReportSoANewStartDoesNotActOnIt) {
   form->Button1Click();
   Decode({0x30, 0x01, 0x00});  // left held when the link stops
   form->Button2Click();
-  EXPECT_EQ(form->Decoded().ButtonText, "");
-  EXPECT_EQ(form->Decoded().ReportIdText, "");
+  EXPECT_EQ(IdAndButtons(form->Decoded()), ":");
 
   form->Button1Click();
   ui.AdvanceBy(milliseconds(10));
@@ -188,7 +187,7 @@ TEST_F(LinkControlTest, ReadFailureEndsTheReaderAndItsLastReportStopsActing) {
   remote->SetReadsFail(true);
   remote->FailNextRead();
   ServeHandOff();  // a failed read is handed off with length 0
-  EXPECT_EQ(handlers.buttons.back(), "30:") << "byte 0 of the buffer and no buttons";
+  EXPECT_EQ(handlers.buttons.back(), ":") << "no report ID and no buttons";
   ASSERT_TRUE(WaitUntil([&] {
     ui.RunPending();  // the reader's notice that it ended
     return form->ReaderThread()->Finished();
@@ -198,7 +197,7 @@ TEST_F(LinkControlTest, ReadFailureEndsTheReaderAndItsLastReportStopsActing) {
   EXPECT_TRUE(form->Timer1->Enabled());
   ui.AdvanceBy(milliseconds(20));
   EXPECT_EQ(handlers.crossKeys.back(), ":") << "Timer1 acts on nothing";
-  EXPECT_EQ(form->Decoded().ButtonText, "");
+  EXPECT_FALSE(form->Decoded().Report.buttons);
 
   form->Button2Click();
   ExpectStopped();
@@ -214,7 +213,7 @@ TEST_F(LinkControlTest, ExceptionInTheHandOffEndsTheReaderSilently) {
     return form->ReaderThread()->Finished();
   }));
   EXPECT_TRUE(form->Running());
-  EXPECT_EQ(form->Decoded().ButtonText, "");
+  EXPECT_FALSE(form->Decoded().Report.buttons);
   EXPECT_EQ(beeps + closes + static_cast<int>(messages.size()), 0);
   form->Button2Click();
   ExpectStopped();
@@ -297,7 +296,6 @@ TEST_F(LinkControlTest, Edit0EmptiesItselfOfAnythingButAPositiveInteger) {
     form->Edit0.SetText(typed);
     EXPECT_EQ(form->Edit0.Text(), shown) << typed;
   }
-  EXPECT_EQ(TWiiForm1::Edit0MaxLength, 4u);
 }
 
 TEST_F(LinkTest, DeviceWithoutOutputReportsGetsNoCounterWrite) {

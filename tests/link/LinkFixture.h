@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/ReportHandlers.h"
+#include "tests/link/DecodedText.h"
 #include "link/WiiWindow1.h"
 #include "platform/sim/ManualUiThread.h"
 #include "platform/sim/SimHidController.h"
@@ -30,25 +31,28 @@ using platform::sim::SimRemote;
 class RecordingHandlers : public ReportHandlers {
  public:
   void HandleButtons(const DecodedState& decoded) override {
-    buttons.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
+    buttons.push_back(IdAndButtons(decoded));
+    HandedOver(decoded.Report);
     if (onButtons) {
       onButtons();
     }
   }
   void HandleCrossKey(const DecodedState& decoded) override {
-    crossKeys.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
+    crossKeys.push_back(IdAndButtons(decoded));
   }
-  void HandleReportAsRead(std::span<const std::uint8_t> report,
-                          std::chrono::steady_clock::time_point arrival) override {
-    asRead.emplace_back(report.begin(), report.end());
-    arrivals.push_back(arrival);
-  }
+  void HandleMemoryData(const remote::InputReport& report) override { HandedOver(report); }
 
   std::vector<std::string> buttons;
   std::vector<std::vector<std::uint8_t>> asRead;  // every report handed over, as read
   std::vector<std::chrono::steady_clock::time_point> arrivals;
   std::vector<std::string> crossKeys;
   std::function<void()> onButtons;
+
+ private:
+  void HandedOver(const remote::InputReport& report) {
+    asRead.push_back(report.bytes);
+    arrivals.push_back(report.arrival);
+  }
 };
 
 inline std::shared_ptr<SimHidDevice> MakeDevice(std::uint16_t vendor, std::uint16_t product,

@@ -15,7 +15,7 @@ struct CrossKeyTest : testing::Test, test::MappingFixture {
     controls.comboBoxes[1] = mode;
     sink.events.clear();
     sink.PlaceCursor(100, 100);
-    HandleCrossKey(targets, "30", buttons);
+    HandleCrossKey(targets, test::Buttons(buttons));
     return sink.events;
   }
 };
@@ -57,7 +57,7 @@ TEST_F(CrossKeyTest, EveryDirectionInEveryMode) {
 }
 
 TEST_F(CrossKeyTest, NoDirectionOrNoModeDoesNothing) {
-  for (const char* buttons : {"0000", "0C00", "1800", "0300", "0a00", "0", ""}) {
+  for (const char* buttons : {"0000", "0C00", "1800", "0300", "0F00", ""}) {
     for (int mode : {0, 1, 2}) {
       EXPECT_EQ(Tick(mode, buttons), Events{}) << buttons << " mode " << mode;
     }
@@ -71,7 +71,7 @@ TEST_F(CrossKeyTest, EachTickRepeatsAndTheEdgeStopsTheCursor) {
   controls.comboBoxes[1] = 0;
   sink.PlaceCursor(50, 12);
   for (int tick = 0; tick < 3; ++tick) {
-    HandleCrossKey(targets, "30", "0800");
+    HandleCrossKey(targets, test::Buttons("0800"));
   }
   EXPECT_EQ(sink.events, (Events{"cursor 50,4", "cursor 50,0", "cursor 50,0"}));
 }

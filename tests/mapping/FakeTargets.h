@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,14 @@
 #include "tests/support/RecordingInputSink.h"
 
 namespace wq::mapping::test {
+
+// Buttons written as four hex digits, first byte first ("0008" is A); none for "".
+inline std::optional<remote::CoreButtons> Buttons(const std::string& hex) {
+  if (hex.empty()) {
+    return std::nullopt;
+  }
+  return static_cast<remote::CoreButtons>(std::stoul(hex, nullptr, 16));
+}
 
 // The assignment controls as plain values.
 struct FakeAssignments : AssignmentView {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QtFixture.h"
+#include "tests/link/DecodedText.h"
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
 #include "platform/sim/ScriptPlayer.h"
@@ -20,10 +21,10 @@ using std::chrono::milliseconds;
 class CountingHandlers : public link::ReportHandlers {
  public:
   void HandleButtons(const link::DecodedState& decoded) override {
-    buttons.push_back(decoded.ReportIdText + ":" + decoded.ButtonText);
+    buttons.push_back(link::test::IdAndButtons(decoded));
   }
   void HandleCrossKey(const link::DecodedState& decoded) override {
-    lastCrossKey = decoded.ButtonText;
+    lastCrossKey = link::test::ButtonsText(decoded.Report.buttons);
     ++crossKeys;
   }
   std::vector<std::string> buttons;

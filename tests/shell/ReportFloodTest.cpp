@@ -127,7 +127,7 @@ TEST_P(ReportFlood, AfterTheLastReportNothingMovesOrClicksAndEveryClickIsRelease
   sink.onSleep = nullptr;
 
   EXPECT_EQ(remote->DroppedReports(), 0) << "reports lost in the driver's buffer";
-  EXPECT_EQ(Link().Decoded().ButtonText, "0000") << "the buttons of the last report";
+  EXPECT_EQ(Link().Decoded().Report.buttons, 0x0000) << "the buttons of the last report";
   EXPECT_GT(Count("left down"), 0u) << "A clicked during the flood";
   EXPECT_EQ(Count("left down"), Count("left up"));
   const auto atLast = static_cast<std::ptrdiff_t>(sink.events.size());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapping/CoreReport.h"
+#include "remote/CoreButtons.h"
 #include "mapping/MotionSteering.h"
 #include "tests/steering/RemoteStream.h"
 
@@ -127,8 +127,8 @@ TEST(MotionSteeringTest, AClickButtonsPressHoldsThePointerStillForAMoment) {
     bool freezes;
   };
   const std::vector<Case> cases = {
-      {"A", kAButton, true},        {"B", kBButton, true},      {"minus", kMinusButton, true},
-      {"plus", kPlusButton, true},  {"HOME", 0x0080, false},    {"1", 0x0002, false},
+      {"A", remote::kA, true},        {"B", remote::kB, true},      {"minus", remote::kMinus, true},
+      {"plus", remote::kPlus, true},  {"HOME", remote::kHome, false},    {"1", remote::kOne, false},
       {"cross key up", 0x0800, false},
   };
   constexpr double kPressLength = 0.12;
@@ -156,7 +156,7 @@ TEST(MotionSteeringTest, AClickButtonsPressHoldsThePointerStillForAMoment) {
 
   // A click button held on: the pointer moves again after the freeze, held or not.
   Motion held = Held(20.0);
-  held.buttons = [](double t) -> std::uint16_t { return t >= 2.0 ? kAButton : 0; };
+  held.buttons = [](double t) -> std::uint16_t { return t >= 2.0 ? remote::kA : 0; };
   MotionSteering steering = Calibrated();
   const auto [x, y] = Speed(steering, Stream(held), 2.5, 3.5);
   EXPECT_NEAR(x, 0.198 * kMaxSpeed, 15.0);
@@ -202,7 +202,7 @@ TEST(MotionSteeringTest, ASwungOrShakenRemoteDoesNotSteer) {
 
 TEST(MotionSteeringTest, WithoutCalibrationTheFirstQuarterSecondIsRest) {
   // A Remote whose zero lies 6 counts off the usual, level for a second, then tilted.
-  AccelCalibration offCentre = RecordedRemoteCalibration();
+  remote::AccelCalibration offCentre = RecordedRemoteCalibration();
   offCentre.zeroG.x = 0x8A << 2;
   offCentre.oneG.x = (0x8A + 0x1A) << 2;
   Motion motion;
@@ -237,7 +237,7 @@ TEST(MotionSteeringTest, ResetStopsThePointerUntilANewLinkSteersIt) {
 
   steering.Reset();
   steering.SetCalibration(RecordedRemoteCalibration());
-  const mapping::CursorStep first = steering.OnReport(after[0].bytes, test::StreamTime(after[0].seconds));
+  const mapping::CursorStep first = steering.OnReport(remote::ParseInputReport(after[0].bytes, test::StreamTime(after[0].seconds)));
   EXPECT_EQ(first, CursorStep{}) << "the first report after a reset has no time to move for";
   EXPECT_GT(Steer(steering, after).dx, 500);
 }

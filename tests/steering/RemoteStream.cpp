@@ -34,11 +34,11 @@ Clock::time_point StreamTime(double seconds) {
                                    std::chrono::duration<double>(seconds));
 }
 
-mapping::AccelCalibration RecordedRemoteCalibration() {
+remote::AccelCalibration RecordedRemoteCalibration() {
   return {{0x84 << 2, 0x82 << 2, 0x80 << 2}, {(0x84 + 0x1A) << 2, (0x82 + 0x1A) << 2, (0x80 + 0x1A) << 2}};
 }
 
-std::vector<std::uint8_t> AccelReport(std::uint16_t buttons, const mapping::AccelCounts& counts,
+std::vector<std::uint8_t> AccelReport(std::uint16_t buttons, const remote::AccelCounts& counts,
                                       std::uint8_t id) {
   // 31 BB BB XX YY ZZ; X bits 1-0 in bits 6-5 of the first button byte, Y bit 1 in bit 5 and
   // Z bit 1 in bit 6 of the second.
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> AccelReport(std::uint16_t buttons, const mapping::Acce
           static_cast<std::uint8_t>(counts.z >> 2)};
 }
 
-std::vector<TimedReport> Generate(const mapping::AccelCalibration& remote, ReportPattern pattern,
+std::vector<TimedReport> Generate(const remote::AccelCalibration& calibration, ReportPattern pattern,
                                   double seconds, const Motion& motion) {
   const double period = pattern == ReportPattern::Every20ms ? 0.020 : 0.010;
   std::mt19937 random(motion.seed);
@@ -71,10 +71,10 @@ std::vector<TimedReport> Generate(const mapping::AccelCalibration& remote, Repor
     }
     const Accel gravity = Gravity(motion.tilt(t));
     const Accel hand = motion.hand(t);
-    const mapping::AccelCounts counts{
-        Counts(remote.zeroG.x, remote.oneG.x, gravity.x + hand.x, tremor(random)),
-        Counts(remote.zeroG.y, remote.oneG.y, gravity.y + hand.y, tremor(random)),
-        Counts(remote.zeroG.z, remote.oneG.z, gravity.z + hand.z, tremor(random))};
+    const remote::AccelCounts counts{
+        Counts(calibration.zeroG.x, calibration.oneG.x, gravity.x + hand.x, tremor(random)),
+        Counts(calibration.zeroG.y, calibration.oneG.y, gravity.y + hand.y, tremor(random)),
+        Counts(calibration.zeroG.z, calibration.oneG.z, gravity.z + hand.z, tremor(random))};
     reports.push_back({t, AccelReport(buttons, counts)});
   }
   return reports;
@@ -117,7 +117,7 @@ Travel Steer(mapping::MotionSteering& steering, const std::vector<TimedReport>& 
     if (report.seconds >= to) {
       break;
     }
-    const mapping::CursorStep step = steering.OnReport(report.bytes, StreamTime(report.seconds));
+    const mapping::CursorStep step = steering.OnReport(remote::ParseInputReport(report.bytes, StreamTime(report.seconds)));
     if (report.seconds >= from) {
       travel.Add(step.dx, step.dy);
     }

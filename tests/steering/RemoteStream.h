@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "mapping/AccelCalibration.h"
+#include "remote/Accelerometer.h"
 #include "mapping/MotionSteering.h"
 
 // Streams of a Remote's input reports, generated from a motion or replayed from a recording,
@@ -26,7 +26,7 @@ struct TimedReport {
 // The Remote of the shared recording of a Remote lying still, as the simulated Remote
 // answers its calibration read: zero g at 0x84, 0x82, 0x80, one g 0x1A above, in the high
 // eight bits.
-mapping::AccelCalibration RecordedRemoteCalibration();
+remote::AccelCalibration RecordedRemoteCalibration();
 
 // Which reports come, and when.
 enum class ReportPattern {
@@ -64,11 +64,11 @@ struct Motion {
 
 // A report 0x31 (or another report carrying the accelerometer) with these buttons and
 // 10-bit readings, the low bits in the button bytes as the Remote sends them.
-std::vector<std::uint8_t> AccelReport(std::uint16_t buttons, const mapping::AccelCounts& counts,
+std::vector<std::uint8_t> AccelReport(std::uint16_t buttons, const remote::AccelCounts& counts,
                                       std::uint8_t id = 0x31);
 
 // The reports of a Remote with this calibration moving so, for `seconds`.
-std::vector<TimedReport> Generate(const mapping::AccelCalibration& remote, ReportPattern pattern,
+std::vector<TimedReport> Generate(const remote::AccelCalibration& calibration, ReportPattern pattern,
                                   double seconds, const Motion& motion);
 
 // The reports of a replay file (the simulated Remote's script format), played again and

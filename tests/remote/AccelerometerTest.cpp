@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "mapping/AccelCalibration.h"
-#include "mapping/CoreReport.h"
-#include "tests/steering/RemoteStream.h"
+#include "platform/sim/RemoteModel.h"
+#include "remote/Accelerometer.h"
+#include "remote/InputReport.h"
+#include "remote/OutputReports.h"
 
-namespace wq::mapping {
+namespace wq::remote {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,10 +42,14 @@ TEST(AccelCalibrationTest, TheTenStoredBytesGiveZeroAndOneGAtTenBits) {
   EXPECT_EQ(calibration->oneG, (AccelCounts{0x273, 0x272, 0x278}));
 }
 
-TEST(AccelCalibrationTest, TheRecordedRemotesBytesAsASimulatedRemoteWouldAnswerThem) {
-  // Zero g 0x84 0x82 0x80, one g 0x1A above, no low bits; checksum 0xEF.
-  const Bytes answer = ReadAnswer(0x90, 0x0016, {0x84, 0x82, 0x80, 0x00, 0x9E, 0x9C, 0x9A, 0x00, 0x40, 0xEF});
-  EXPECT_EQ(CalibrationFromReadAnswer(answer), test::RecordedRemoteCalibration());
+// The request the link sends, answered by the simulated Remote, whose calibration is that of
+// a recorded Remote: zero g 0x84 0x82 0x80, one g 0x1A above, no low bits.
+TEST(AccelCalibrationTest, TheCalibrationReadAsTheSimulatedRemoteAnswersIt) {
+  platform::sim::RemoteModel model;
+  const std::vector<Bytes> answers = model.Receive(CalibrationReadRequest());
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(CalibrationFromReadAnswer(answers[0]),
+            (AccelCalibration{{0x84 << 2, 0x82 << 2, 0x80 << 2}, {0x9E << 2, 0x9C << 2, 0x9A << 2}}));
 }
 
 TEST(AccelCalibrationTest, RefusesBlocksThatCannotBeACalibration) {
@@ -95,16 +100,13 @@ TEST(AccelCalibrationTest, TheReadAnswerCarriesItOnlyWhenItIsTheCalibrationsOwn)
       EXPECT_EQ(*calibration, *ParseAccelCalibration(kPublished)) << c.what;
     }
   }
-  // What the Remote is asked: read 10 bytes of its EEPROM from 0x000016.
-  EXPECT_EQ(Bytes(kCalibrationReadRequest.begin(), kCalibrationReadRequest.end()),
-            (Bytes{0x17, 0x00, 0x00, 0x00, 0x16, 0x00, 0x0A}));
 }
 
 TEST(AccelCalibrationTest, ReadingsAtTenBitsAsTheKernelDriverDecodesThem) {
   struct Case {
     Bytes report;
     std::optional<AccelCounts> accel;
-    std::optional<std::uint16_t> buttons;
+    std::optional<CoreButtons> buttons;
   };
   const std::vector<Case> cases = {
       // Lines of the recording of a Remote lying still, with the driver's values beside them.
@@ -116,14 +118,17 @@ TEST(AccelCalibrationTest, ReadingsAtTenBitsAsTheKernelDriverDecodesThem) {
       {{0x33, 0x10, 0x08, 0x80, 0x80, 0x80, 0xFF}, AccelCounts{0x200, 0x200, 0x200}, 0x1008},
       {{0x30, 0x00, 0x48}, std::nullopt, 0x0008},
       {{0x31, 0x00, 0x08, 0x80}, std::nullopt, 0x0008},  // cut short
-      {{0x21, 0x00, 0x08, 0x80, 0x80, 0x80}, std::nullopt, std::nullopt},
+      {{0x35, 0x00, 0x08, 0x80, 0x80, 0x80}, AccelCounts{0x200, 0x200, 0x200}, 0x0008},
+      {{0x21, 0x00, 0x48, 0x80, 0x80, 0x80}, std::nullopt, 0x0008},  // memory data: buttons, no reading
+      {{0x3D, 0x00, 0x08, 0x80, 0x80, 0x80}, std::nullopt, std::nullopt},  // extension bytes only
       {{0x31}, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AccelOf(c.report), c.accel) << testing::PrintToString(c.report);
-    EXPECT_EQ(CoreButtonsOf(c.report), c.buttons) << testing::PrintToString(c.report);
+    const InputReport report = ParseInputReport(c.report, {});
+    EXPECT_EQ(report.accel, c.accel) << testing::PrintToString(c.report);
+    EXPECT_EQ(report.buttons, c.buttons) << testing::PrintToString(c.report);
   }
 }
 
 }  // namespace
-}  // namespace wq::mapping
+}  // namespace wq::remote

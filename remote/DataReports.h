@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "remote/ReportIds.h"
+
+// What the Remote's data reports (0x30-0x3F) carry after the report ID.
+namespace wq::remote {
+
+struct DataReportLayout {
+  InputReportId id;
+  std::size_t payload;  // bytes after the report ID
+  bool buttons;         // starts with the two core-button bytes
+  bool accelerometer;   // the three accelerometer bytes follow them
+};
+
+// The longest payload of any input report.
+inline constexpr std::size_t kLongestPayload = 21;
+
+// The layout of data report `id`; none for other reports.
+std::optional<DataReportLayout> DataReportLayoutOf(std::uint8_t id);
+
+// Whether reports with this ID carry the core buttons in bytes 1 and 2: every data report
+// but 0x3D, and the status, memory data and acknowledge reports.
+bool CarriesCoreButtons(std::uint8_t id);
+
+// Whether reports with this ID carry the accelerometer whole in bytes 3 to 5 (0x31, 0x33,
+// 0x35, 0x37; the interleaved 0x3E and 0x3F split it).
+bool CarriesAccelerometer(std::uint8_t id);
+
+// Whether the report answers a request: status, memory data, acknowledge.
+constexpr bool IsRequestAnswer(std::uint8_t id) {
+  return id == Byte(InputReportId::StatusReport) || id == Byte(InputReportId::ReadMemory) ||
+         id == Byte(InputReportId::Acknowledge);
+}
+
+}  // namespace wq::remote

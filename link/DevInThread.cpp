@@ -44,18 +44,11 @@ void TDevInThread::WaitFor() {
 }
 
 void TDevInThread::Execute() {
-  bool readOutstanding = false;
   try {
-    readOutstanding = ReadAndHandOff();
+    ReadAndHandOff();
   } catch (...) {
     // An exception of the hand-off (or of the read handle) ends the reader; nothing is
     // reported.
-  }
-  try {
-    if (readOutstanding) {
-      Device_->CancelRead();
-    }
-  } catch (...) {
   }
   // The read handle is closed on the thread that used it.
   {
@@ -75,43 +68,44 @@ void TDevInThread::Execute() {
   ui_.Wake();
 }
 
-bool TDevInThread::ReadAndHandOff() {
+void TDevInThread::ReadAndHandOff() {
+  using Outcome = platform::HidRead::Outcome;
   const std::span<std::uint8_t> readInto(readBuffer_.data(), readLength_);
   while (!Terminated()) {
-    if (!Device_->StartRead(readInto)) {
-      // The device is gone; what it sent before still counts.
-      while (!waiting_.Empty() && !Terminated()) {
-        HandOffOldest();
-      }
-      break;
-    }
     // What waits goes over, oldest first, but only while no further report is in: every
     // report that came during one hand-off is read before the next, so the driver's buffer
     // never holds more than what comes during a single hand-off.
-    bool completed = false;
-    while (!completed && !waiting_.Empty() && !Terminated()) {
-      completed = Device_->WaitForRead(std::chrono::milliseconds(0));
-      if (!completed) {
-        HandOffOldest();  // while this read stays outstanding
+    platform::HidRead read;
+    while (!waiting_.Empty() && !Terminated()) {
+      read = Device_->Read(readInto, std::chrono::milliseconds(0));
+      if (read.outcome != Outcome::Nothing) {
+        break;
       }
+      HandOffOldest();
     }
     // Wait in slices so that a Stop is noticed while no report comes.
-    while (!completed && !Terminated()) {
-      completed = Device_->WaitForRead(kWaitSlice);
+    while (read.outcome == Outcome::Nothing && !Terminated()) {
+      read = Device_->Read(readInto, kWaitSlice);
     }
     if (Terminated()) {
-      return !completed;
+      return;
     }
     const auto arrival = std::chrono::steady_clock::now();
-    const std::size_t length = std::min(Device_->ReadResult(), readLength_);
-    // A failed read (length 0) goes over as well, with nothing in it.
-    remote::InputReport report =
-        remote::ParseInputReport(std::span<const std::uint8_t>(readBuffer_.data(), length), arrival);
+    if (read.outcome == Outcome::Failed) {
+      // The device is gone. The failed read goes over as a report with nothing in it, after
+      // what the device sent before, which still counts.
+      waiting_.Add(remote::ParseInputReport({}, arrival));
+      while (!waiting_.Empty() && !Terminated()) {
+        HandOffOldest();
+      }
+      return;
+    }
+    remote::InputReport report = remote::ParseInputReport(
+        std::span<const std::uint8_t>(readBuffer_.data(), std::min(read.length, readLength_)), arrival);
     if (!remote::IsRequestAnswer(report) || report.Is(remote::InputReportId::ReadMemory)) {
       waiting_.Add(std::move(report));
     }
   }
-  return false;
 }
 
 void TDevInThread::HandOffOldest() {

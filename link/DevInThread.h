@@ -78,8 +78,8 @@ class TDevInThread {
 
  private:
   void Execute();
-  // Reads until Terminate; returns whether the last read is still outstanding.
-  bool ReadAndHandOff();
+  // Reads and hands over until Terminate, or until the device is gone.
+  void ReadAndHandOff();
   // Puts the oldest waiting report into InReport_ and hands it over.
   void HandOffOldest();
   // Hands InReport_ to the UI thread and waits until it is decoded.

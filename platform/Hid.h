@@ -40,24 +40,27 @@ struct HidDeviceInfo {
   std::string ProductName{};
 };
 
+// What one read gave.
+struct HidRead {
+  enum class Outcome {
+    Report,   // a report came: `length` bytes, report ID included
+    Nothing,  // the time ran out, or a Wake ended the wait
+    Failed,   // the device is gone: this read failed, and every later one fails at once
+  };
+  Outcome outcome = Outcome::Nothing;
+  std::size_t length = 0;
+};
+
 // A read handle of its own for the reader thread. Created on the UI thread, then used by
-// the reader thread alone until it is destroyed there; nothing else touches it.
+// the reader thread alone until it is destroyed there; only Wake comes from elsewhere.
 class HidReader {
  public:
   virtual ~HidReader() = default;
-  // Starts one read of at most buffer.size() bytes into `buffer`, which stays untouched
-  // by anyone else until the read completes or is cancelled. False when no read can be
-  // started (the device is gone).
-  virtual bool StartRead(std::span<std::uint8_t> buffer) = 0;
-  // Waits up to `slice` for the outstanding read; true once it has completed.
-  virtual bool WaitForRead(std::chrono::milliseconds slice) = 0;
-  // The bytes the completed read delivered, report ID included; 0 when it failed.
-  virtual std::size_t ReadResult() = 0;
-  // Cancels the outstanding read.
-  virtual void CancelRead() = 0;
-  // Any thread, while the reader exists: ends the WaitForRead that runs now early (it
-  // returns false unless the read completed); a Wake while no wait runs ends the next one
-  // at once. For a Stop that should not wait out the slice.
+  // Reader thread. Waits up to `timeout` (0: only looks) for one input report and reads it
+  // into `buffer`, report ID first, cut to the buffer.
+  virtual HidRead Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) = 0;
+  // Any thread, while the reader exists: ends the Read that waits now early; a Wake while
+  // none waits ends the next one at once. For a Stop that should not wait out the timeout.
   virtual void Wake() = 0;
 };
 

@@ -34,13 +34,10 @@ class NodeReader final : public HidReader {
     HoldKeyDevice();
   }
 
-  bool StartRead(std::span<std::uint8_t> buffer) override { return reads_.StartRead(buffer); }
-  bool WaitForRead(std::chrono::milliseconds slice) override {
+  HidRead Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
     HoldKeyDevice();
-    return reads_.WaitForRead(grab_.Held() > 0 ? slice : std::min(slice, kGrabRetry));
+    return reads_.Read(buffer, grab_.Held() > 0 ? timeout : std::min(timeout, kGrabRetry));
   }
-  std::size_t ReadResult() override { return reads_.ReadResult(); }
-  void CancelRead() override { reads_.CancelRead(); }
   void Wake() override { reads_.Wake(); }
 
  private:

@@ -15,24 +15,14 @@ int PollMilliseconds(std::chrono::milliseconds slice) {
 
 SlicedReader::SlicedReader(UniqueFd node, UniqueFd wake) : node_(std::move(node)), wake_(std::move(wake)) {}
 
-bool SlicedReader::StartRead(std::span<std::uint8_t> buffer) {
+HidRead SlicedReader::Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) {
   if (dead_ || buffer.empty()) {
-    return false;
-  }
-  buffer_ = buffer;
-  outstanding_ = true;
-  result_ = 0;
-  return true;
-}
-
-bool SlicedReader::WaitForRead(std::chrono::milliseconds slice) {
-  if (!outstanding_) {
-    return true;
+    return {HidRead::Outcome::Failed};
   }
   pollfd fds[2] = {{node_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
-  const int ready = ::poll(fds, 2, PollMilliseconds(slice));
+  const int ready = ::poll(fds, 2, PollMilliseconds(timeout));
   if (ready < 0) {
-    return errno == EINTR ? false : Fail();
+    return errno == EINTR ? HidRead{} : Fail();
   }
   if (fds[1].revents != 0) {
     // Spends every Wake so far: reading an eventfd returns its count and sets it to 0.
@@ -43,36 +33,24 @@ bool SlicedReader::WaitForRead(std::chrono::milliseconds slice) {
   if ((node & POLLIN) != 0) {
     // hidraw keeps the reports that came before the device went away readable, and marks
     // the node POLLERR | POLLHUP besides; they are read first.
-    const ssize_t got = ::read(node_.Get(), buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(node_.Get(), buffer.data(), buffer.size());
     if (got > 0) {
-      outstanding_ = false;
-      result_ = std::min(static_cast<std::size_t>(got), buffer_.size());
-      return true;
+      return {HidRead::Outcome::Report, std::min(static_cast<std::size_t>(got), buffer.size())};
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-      return false;
+      return {};
     }
     return Fail();  // the device went away (EIO, ENODEV), or end of file
   }
   if ((node & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
     return Fail();
   }
-  return false;  // the slice ran out, or a Wake ended it
+  return {};  // the time ran out, or a Wake ended the wait
 }
 
-bool SlicedReader::Fail() {
-  outstanding_ = false;
+HidRead SlicedReader::Fail() {
   dead_ = true;
-  result_ = 0;
-  return true;
-}
-
-void SlicedReader::CancelRead() {
-  // Nothing is queued with the kernel between waits: a wait only polls while it runs and
-  // reads once a report is there, so a report arriving now stays in the driver's buffer.
-  // Forgetting the read is all a cancel has to do.
-  outstanding_ = false;
-  result_ = 0;
+  return {HidRead::Outcome::Failed};
 }
 
 void SlicedReader::Wake() {

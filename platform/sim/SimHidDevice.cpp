@@ -26,61 +26,45 @@ class SimHidDevice::Reader : public HidReader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  bool StartRead(std::span<std::uint8_t> buffer) override {
-    std::lock_guard lock(device_->mutex_);
-    if (!device_->Live(channel_.generation) || device_->readsFail_) {
-      return false;
-    }
-    buffer_ = buffer;
-    outstanding_ = true;
-    ++device_->startedReads_;
-    return true;
-  }
-
-  bool WaitForRead(std::chrono::milliseconds slice) override {
-    if (!outstanding_) {
-      return false;
-    }
+  HidRead Read(std::span<std::uint8_t> buffer, std::chrono::milliseconds timeout) override {
     SimHidDevice& device = *device_;
     std::function<void()> reportRead;
+    HidRead read;
     {
       std::unique_lock lock(device.mutex_);
+      if (dead_ || buffer.empty() || !device.Live(channel_.generation) || device.readsFail_) {
+        return {HidRead::Outcome::Failed};
+      }
       // Seen by others only while the wait blocks: the flag is cleared before the lock is
-      // given up again. A poll (no time) never blocks.
-      channel_.waiting = slice.count() > 0;
-      device.readable_.wait_for(lock, slice, [&] {
-        return device.failNextRead_ || !channel_.reports.empty() ||
-               !device.Live(channel_.generation) || channel_.woken;
+      // given up again. A look (no time) never blocks.
+      channel_.waiting = timeout.count() > 0;
+      device.readable_.wait_for(lock, timeout, [&] {
+        return device.failNextRead_ || !channel_.reports.empty() || !device.Live(channel_.generation) ||
+               channel_.woken;
       });
       channel_.waiting = false;
       channel_.woken = false;
       if (device.failNextRead_) {
         device.failNextRead_ = false;
-        Complete(0);
+        dead_ = true;
+        read = {HidRead::Outcome::Failed};
       } else if (!channel_.reports.empty()) {
         // As hidraw does, a report longer than the read is cut to the read's length.
         const std::vector<std::uint8_t>& report = channel_.reports.front();
-        const std::size_t length = std::min(report.size(), buffer_.size());
-        std::copy_n(report.begin(), length, buffer_.begin());
+        const std::size_t length = std::min(report.size(), buffer.size());
+        std::copy_n(report.begin(), length, buffer.begin());
         channel_.reports.pop_front();
-        Complete(length);
+        read = {HidRead::Outcome::Report, length};
         reportRead = device.notices_.reportRead;
       } else if (!device.Live(channel_.generation)) {
-        Complete(0);
+        dead_ = true;
+        read = {HidRead::Outcome::Failed};
       }
     }
     if (reportRead) {
       reportRead();
     }
-    return !outstanding_;
-  }
-
-  std::size_t ReadResult() override { return result_; }
-
-  void CancelRead() override {
-    outstanding_ = false;
-    std::lock_guard lock(device_->mutex_);
-    ++device_->cancelledReads_;
+    return read;
   }
 
   void Wake() override {
@@ -92,17 +76,10 @@ class SimHidDevice::Reader : public HidReader {
   }
 
  private:
-  void Complete(std::size_t length) {
-    result_ = length;
-    outstanding_ = false;
-  }
-
   const std::shared_ptr<SimHidDevice> device_;
   ReadChannel channel_;
-  // Used by the reader thread alone.
-  std::span<std::uint8_t> buffer_;
-  bool outstanding_ = false;
-  std::size_t result_ = 0;
+  // Used by the reader thread alone: a read has failed, and every later one fails.
+  bool dead_ = false;
 };
 
 // The checked-out device, used on the UI thread.
@@ -301,16 +278,6 @@ bool SimHidDevice::WriteHandleOpen() const {
 int SimHidDevice::OpenReaders() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(readers_.size());
-}
-
-int SimHidDevice::StartedReads() const {
-  std::lock_guard lock(mutex_);
-  return startedReads_;
-}
-
-int SimHidDevice::CancelledReads() const {
-  std::lock_guard lock(mutex_);
-  return cancelledReads_;
 }
 
 int SimHidDevice::DroppedReports() const {

@@ -58,8 +58,8 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   std::unique_ptr<HidDevice> CheckOut();
 
   // Faults. RefuseReaders: OpenReader raises HidError naming the node and `cause` (empty
-  // text: readers open again). SetReadsFail: StartRead fails, as for a device that went
-  // away. FailNextRead: the next read to complete delivers an error (0 bytes).
+  // text: readers open again). SetReadsFail: reads fail at once, as for a device that went
+  // away. FailNextRead: the next read to complete fails, and with it its reader for good.
   void RefuseReaders(std::string cause);
   void SetReadsFail(bool fail);
   void FailNextRead();
@@ -85,8 +85,6 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   bool Plugged() const;
   bool WriteHandleOpen() const;
   int OpenReaders() const;
-  int StartedReads() const;
-  int CancelledReads() const;  // CancelRead calls
   int DroppedReports() const;  // reports that reached no reader's buffer
   // Readers that have taken every report sent to them and wait for the next: a test that
   // plays the Remote's clock sends the next report once the program has caught up.
@@ -130,8 +128,6 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   std::string readerRefusal_;
   bool readsFail_ = false;
   bool failNextRead_ = false;
-  int startedReads_ = 0;
-  int cancelledReads_ = 0;
   int droppedReports_ = 0;
 };
 

@@ -225,19 +225,17 @@ TEST_F(FakeDevices, AReaderReadsTheNodeAndAWakeEndsItsWait) {
   std::array<std::uint8_t, 22> buffer{};
   constexpr std::chrono::hours kForever{1};
 
-  ASSERT_TRUE(reader->StartRead(buffer));
   reader->Wake();
-  EXPECT_FALSE(reader->WaitForRead(kForever));
+  EXPECT_EQ(reader->Read(buffer, kForever).outcome, HidRead::Outcome::Nothing);
   node.Send({0x30, 0x00, 0x08});
-  EXPECT_TRUE(reader->WaitForRead(kForever));
-  EXPECT_EQ(reader->ReadResult(), 3u);
+  const HidRead read = reader->Read(buffer, kForever);
+  EXPECT_EQ(read.outcome, HidRead::Outcome::Report);
+  EXPECT_EQ(read.length, 3u);
   EXPECT_EQ(buffer[2], 0x08);
 
   node.Unplug();
-  ASSERT_TRUE(reader->StartRead(buffer));
-  EXPECT_TRUE(reader->WaitForRead(kForever));
-  EXPECT_EQ(reader->ReadResult(), 0u);
-  EXPECT_FALSE(reader->StartRead(buffer));
+  EXPECT_EQ(reader->Read(buffer, kForever).outcome, HidRead::Outcome::Failed);
+  EXPECT_EQ(reader->Read(buffer, kForever).outcome, HidRead::Outcome::Failed);
 }
 
 // The kernel driver's key device, as hid-wiimote makes it a moment after the hidraw node:
@@ -302,20 +300,30 @@ TEST_F(DriverKeyDevice, AReaderTakesTheKeyDeviceWhenItAppearsAndRetriesARefusal)
   const auto remote = controller.CheckOutByIndex(1);
   const std::unique_ptr<HidReader> reader = remote->OpenReader();
   std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader->StartRead(buffer));
-  EXPECT_FALSE(reader->WaitForRead(std::chrono::milliseconds(1)));
+  using Outcome = HidRead::Outcome;
+  EXPECT_EQ(reader->Read(buffer, std::chrono::milliseconds(1)).outcome, Outcome::Nothing);
   EXPECT_TRUE(attempts.empty()) << "no key device yet";
 
-  refusals = 2;
+  // While nothing is held, even a read given all the time in the world comes back to try
+  // again: a refusal that lasts does not leave the reader waiting for a report.
+  refusals = 1000;
   Appear();
+  constexpr std::chrono::hours kForever{1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(reader->Read(buffer, kForever).outcome, Outcome::Nothing);
+  }
+  EXPECT_FALSE(attempts.empty());
+
+  refusals = 2;
+  attempts.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (attempts.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-    EXPECT_FALSE(reader->WaitForRead(std::chrono::milliseconds(200)));
+    EXPECT_EQ(reader->Read(buffer, std::chrono::milliseconds(200)).outcome, Outcome::Nothing);
   }
   ASSERT_EQ(attempts.size(), 3u);
   EXPECT_FALSE(Released());
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(reader->WaitForRead(std::chrono::milliseconds(150)));
+    EXPECT_EQ(reader->Read(buffer, std::chrono::milliseconds(150)).outcome, Outcome::Nothing);
   }
   EXPECT_EQ(attempts.size(), 3u) << "held: no more tries";
 }

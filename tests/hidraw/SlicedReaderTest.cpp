@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,126 +31,102 @@ constexpr std::chrono::milliseconds kForever = 1h;
 
 UniqueFd MakeWake() { return UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)); }
 
+// Outcomes written short for the tables below.
+HidRead Got(std::size_t length) { return {HidRead::Outcome::Report, length}; }
+const HidRead kNothing{};
+const HidRead kFailed{HidRead::Outcome::Failed};
+
+MATCHER_P(Is, expected, "") { return arg.outcome == expected.outcome && arg.length == expected.length; }
+
 // A reader over a stand-in for the node, whose device end the test plays.
 class ReaderOnStandIn : public testing::Test {
  protected:
+  HidRead Read(std::chrono::milliseconds timeout) { return reader_.Read(buffer_, timeout); }
+
   test::NodeStandIn node_;
   SlicedReader reader_{node_.Open(), MakeWake()};
   std::array<std::uint8_t, 22> buffer_{};
 };
 
-TEST_F(ReaderOnStandIn, AReadCompletesWithTheReportCutToTheBuffer) {
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_FALSE(reader_.WaitForRead(0ms));  // nothing yet: the slice runs out
-  EXPECT_FALSE(reader_.WaitForRead(0ms));
+TEST_F(ReaderOnStandIn, AReadGivesTheReportCutToTheBuffer) {
+  EXPECT_THAT(Read(0ms), Is(kNothing));  // nothing yet: the time runs out
   node_.Send({0x30, 0x00, 0x08});
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
   EXPECT_EQ(Bytes(buffer_.begin(), buffer_.begin() + 4), (Bytes{0x30, 0x00, 0x08, 0x00}));
-  EXPECT_TRUE(reader_.WaitForRead(0ms));  // no read outstanding
+  EXPECT_THAT(Read(0ms), Is(kNothing)) << "each report is read once";
 
   // The next read goes into the buffer it is given; a longer report is cut to it.
   node_.Send({0x31, 0x40, 0x20, 0x86, 0x8A, 0xA5});
   std::array<std::uint8_t, 4> shorter{};
-  ASSERT_TRUE(reader_.StartRead(shorter));
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 4u);
+  EXPECT_THAT(reader_.Read(shorter, kForever), Is(Got(4)));
   EXPECT_EQ(Bytes(shorter.begin(), shorter.end()), (Bytes{0x31, 0x40, 0x20, 0x86}));
-}
-
-TEST_F(ReaderOnStandIn, NoReadStartsIntoAnEmptyBuffer) {
+  // Into an empty buffer nothing can be read.
   node_.Send({0x30, 0x00, 0x00});
-  EXPECT_FALSE(reader_.StartRead({}));
-  EXPECT_TRUE(reader_.WaitForRead(kForever));  // nothing was started, so nothing is waited for
-  EXPECT_EQ(reader_.ReadResult(), 0u);
+  EXPECT_THAT(reader_.Read({}, kForever), Is(kFailed));
 }
 
-TEST_F(ReaderOnStandIn, ACancelledReadIsForgottenAndTheNextOneReadsAfresh) {
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_FALSE(reader_.WaitForRead(0ms));
-  reader_.CancelRead();
-  EXPECT_EQ(reader_.ReadResult(), 0u);
-  // A report that comes after the cancel waits for the next read.
-  node_.Send({0x30, 0x10, 0x00});
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
-  EXPECT_EQ(buffer_[1], 0x10);
-}
-
-TEST_F(ReaderOnStandIn, ADeviceGoneCompletesTheReadWithNothingAndNoFurtherReadStarts) {
+TEST_F(ReaderOnStandIn, ADeviceGoneFailsTheReadAndEveryOneAfterIt) {
   // What came before the hang-up is still read.
   node_.Send({0x30, 0x00, 0x80});
   node_.Unplug();
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
-
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 0u);
-  EXPECT_FALSE(reader_.StartRead(buffer_));
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
+  EXPECT_THAT(Read(kForever), Is(kFailed));
+  EXPECT_THAT(Read(0ms), Is(kFailed));
 }
 
-TEST_F(ReaderOnStandIn, AWakeBeforeTheWaitEndsItAtOnceAndTheReadGoesOn) {
-  ASSERT_TRUE(reader_.StartRead(buffer_));
+TEST_F(ReaderOnStandIn, AWakeBeforeTheWaitEndsItAtOnceAndTheNextReadGoesOn) {
   reader_.Wake();
-  EXPECT_FALSE(reader_.WaitForRead(kForever));
+  EXPECT_THAT(Read(kForever), Is(kNothing));
   node_.Send({0x30, 0x02, 0x00});
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
-
-  // A Wake while no read is outstanding ends the wait of the next one.
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
+  // Several Wakes end one wait.
   reader_.Wake();
-  ASSERT_TRUE(reader_.StartRead(buffer_));
-  EXPECT_FALSE(reader_.WaitForRead(kForever));
+  reader_.Wake();
+  EXPECT_THAT(Read(kForever), Is(kNothing));
+  node_.Send({0x30, 0x02, 0x00});
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
 }
 
 TEST_F(ReaderOnStandIn, AWakeWithAReportWaitingStillDeliversIt) {
   node_.Send({0x30, 0x00, 0x04});
-  ASSERT_TRUE(reader_.StartRead(buffer_));
   reader_.Wake();
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
   EXPECT_EQ(buffer_[2], 0x04);
 }
 
 TEST_F(ReaderOnStandIn, AWakeFromAnotherThreadEndsALongWait) {
-  ASSERT_TRUE(reader_.StartRead(buffer_));
   std::atomic<bool> waiting = false;
-  bool completed = true;
+  HidRead read = Got(99);
   std::thread readerThread([&] {
     waiting = true;
-    completed = reader_.WaitForRead(kForever);
+    read = Read(kForever);
   });
   while (!waiting) {
     std::this_thread::yield();
   }
   reader_.Wake();  // during the wait, or just before it: either ends it
   readerThread.join();
-  EXPECT_FALSE(completed);
+  EXPECT_THAT(read, Is(kNothing));
 
   node_.Send({0x30, 0x01, 0x00});
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
 }
 
 void Ignore(int) {}
 
-// A signal that interrupts the wait is no failure: the wait ends without the read, which goes
-// on. The signal is sent until the wait has ended, as one sent just before it would be
-// handled before the wait begins.
-TEST_F(ReaderOnStandIn, ASignalEndsTheWaitButNotTheRead) {
+// A signal that interrupts the wait is no failure: the wait ends without a report, and the
+// next read goes on. The signal is sent until the wait has ended, as one sent just before it
+// would be handled before the wait begins.
+TEST_F(ReaderOnStandIn, ASignalEndsTheWaitButNotTheReads) {
   struct sigaction ignore {};
   ignore.sa_handler = Ignore;
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGUSR1, &ignore, &before), 0);
 
-  ASSERT_TRUE(reader_.StartRead(buffer_));
   std::atomic<bool> ended = false;
-  bool completed = true;
+  HidRead read = Got(99);
   std::thread readerThread([&] {
-    completed = reader_.WaitForRead(kForever);
+    read = Read(kForever);
     ended = true;
   });
   while (!ended) {
@@ -158,11 +135,10 @@ TEST_F(ReaderOnStandIn, ASignalEndsTheWaitButNotTheRead) {
   }
   readerThread.join();
   ::sigaction(SIGUSR1, &before, nullptr);
-  EXPECT_FALSE(completed);
+  EXPECT_THAT(read, Is(kNothing));
 
   node_.Send({0x30, 0x00, 0x10});
-  EXPECT_TRUE(reader_.WaitForRead(kForever));
-  EXPECT_EQ(reader_.ReadResult(), 3u);
+  EXPECT_THAT(Read(kForever), Is(Got(3)));
 }
 
 // A FIFO stands in for the node as well: its reads are not kept apart, but its hang-up is
@@ -180,15 +156,11 @@ TEST(SlicedReader, AFifoWhoseWriterWentAwayFailsTheRead) {
 
   const std::uint8_t report[] = {0x30, 0x00, 0x08};
   ASSERT_EQ(::write(writeEnd.Get(), report, sizeof report), 3);
-  ASSERT_TRUE(reader.StartRead(buffer));
-  EXPECT_TRUE(reader.WaitForRead(kForever));
-  EXPECT_EQ(reader.ReadResult(), 3u);
+  EXPECT_THAT(reader.Read(buffer, kForever), Is(Got(3)));
 
   writeEnd.Reset();
-  ASSERT_TRUE(reader.StartRead(buffer));
-  EXPECT_TRUE(reader.WaitForRead(kForever));
-  EXPECT_EQ(reader.ReadResult(), 0u);
-  EXPECT_FALSE(reader.StartRead(buffer));
+  EXPECT_THAT(reader.Read(buffer, kForever), Is(kFailed));
+  EXPECT_THAT(reader.Read(buffer, 0ms), Is(kFailed));
 }
 
 TEST(PollMilliseconds, ClampsTheSliceToWhatPollTakes) {

@@ -63,16 +63,16 @@ TEST_F(LinkControlTest, ReportsAreDecodedOnTheUiThreadAndTimer1RepeatsTheLatest)
   EXPECT_EQ(handlers.buttons.back(), "30:0100");
 }
 
-TEST_F(LinkControlTest, StopWhileNoReportComesCancelsTheOutstandingRead) {
+TEST_F(LinkControlTest, StopWhileNoReportComesWakesTheWaitingRead) {
   form->Button1Click();
-  ASSERT_TRUE(WaitUntil([&] { return remote->StartedReads() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return remote->ReadersWaitingForAReport() == 1; }));
   form->Button2Click();
   ExpectStopped();
-  EXPECT_EQ(remote->CancelledReads(), 1);
+  EXPECT_EQ(remote->OpenReaders(), 0);
   EXPECT_TRUE(handlers.buttons.empty());
 }
 
-TEST_F(LinkControlTest, StopWhileAHandOffWaitsDecodesItThenEndsWithoutCancel) {
+TEST_F(LinkControlTest, StopWhileAHandOffWaitsDecodesItThenEnds) {
   form->Button1Click();
   remote->Deliver({0x30, 0x00, 0x08});
   remote->Deliver({0x30, 0x00, 0x04});  // waiting when Stop comes: never handed over
@@ -183,8 +183,7 @@ TEST_F(LinkControlTest, ReadFailureEndsTheReaderAndItsLastReportStopsActing) {
   EXPECT_EQ(handlers.crossKeys.back(), "30:0100");
 
   // The Remote goes out of range: the outstanding read fails, and no read starts again.
-  ASSERT_TRUE(WaitUntil([&] { return remote->StartedReads() == 2; }));
-  remote->SetReadsFail(true);
+  ASSERT_TRUE(WaitUntil([&] { return remote->ReadersWaitingForAReport() == 1; }));
   remote->FailNextRead();
   ServeHandOff();  // a failed read is handed off with length 0
   EXPECT_EQ(handlers.buttons.back(), ":") << "no report ID and no buttons";
@@ -201,7 +200,6 @@ TEST_F(LinkControlTest, ReadFailureEndsTheReaderAndItsLastReportStopsActing) {
 
   form->Button2Click();
   ExpectStopped();
-  EXPECT_EQ(remote->CancelledReads(), 0);
 }
 
 TEST_F(LinkControlTest, ExceptionInTheHandOffEndsTheReaderSilently) {

@@ -29,10 +29,9 @@ TEST(ScriptPlayer, PlaysReportsAndDeviceChangesInOrder) {
   auto reader = device->OpenReader();
   const auto readOne = [&reader] {
     std::array<std::uint8_t, 22> buffer{};
-    EXPECT_TRUE(reader->StartRead(buffer));
-    EXPECT_TRUE(reader->WaitForRead(milliseconds(5000)));
-    return std::vector<std::uint8_t>(buffer.begin(),
-                                     buffer.begin() + static_cast<std::ptrdiff_t>(reader->ReadResult()));
+    const platform::HidRead read = reader->Read(buffer, milliseconds(5000));
+    EXPECT_EQ(read.outcome, platform::HidRead::Outcome::Report);
+    return std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.length));
   };
   {
     ScriptPlayer player(controller, remote,

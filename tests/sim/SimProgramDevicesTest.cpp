@@ -65,9 +65,9 @@ TEST(SimBackend, PlaysTheScriptFromTheFirstReaderOnTheRemote) {
 
   const auto reader = device->OpenReader();
   std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader->StartRead(buffer));
-  ASSERT_TRUE(reader->WaitForRead(std::chrono::seconds(5)));
-  ASSERT_EQ(reader->ReadResult(), 3u);
+  const platform::HidRead read = reader->Read(buffer, std::chrono::seconds(5));
+  ASSERT_EQ(read.outcome, platform::HidRead::Outcome::Report);
+  ASSERT_EQ(read.length, 3u);
   EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + 3),
             (std::vector<std::uint8_t>{0x30, 0x00, 0x04}));
 }

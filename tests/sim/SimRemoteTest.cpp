@@ -26,14 +26,11 @@ std::shared_ptr<SimHidDevice> Mouse() {
 std::optional<Bytes> ReadOne(HidReader& reader, std::size_t length = 22,
                              milliseconds wait = milliseconds(2000)) {
   std::array<std::uint8_t, 64> buffer{};
-  if (!reader.StartRead(std::span(buffer.data(), length))) {
+  const HidRead read = reader.Read(std::span(buffer.data(), length), wait);
+  if (read.outcome != HidRead::Outcome::Report) {
     return std::nullopt;
   }
-  if (!reader.WaitForRead(wait)) {
-    reader.CancelRead();
-    return std::nullopt;
-  }
-  return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(reader.ReadResult()));
+  return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.length));
 }
 
 bool Write(HidDevice& device, const Bytes& report) {
@@ -105,17 +102,15 @@ TEST_F(SimControllerTest, UnpluggingKillsHandlesAndReadersForGood) {
   auto device = controller.CheckOutByIndex(1);
   auto reader = device->OpenReader();
   std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader->StartRead(buffer));
 
   controller.Unplug(remote);
-  ASSERT_TRUE(reader->WaitForRead(milliseconds(2000))) << "the outstanding read completes";
-  EXPECT_EQ(reader->ReadResult(), 0u) << "with an error";
-  EXPECT_FALSE(reader->StartRead(buffer));
+  EXPECT_EQ(reader->Read(buffer, milliseconds(2000)).outcome, HidRead::Outcome::Failed);
   EXPECT_FALSE(Write(*device, {0x11, 0x10}));
   EXPECT_THROW(device->OpenReader(), HidError);
 
   controller.Plug(remote);
-  EXPECT_FALSE(reader->StartRead(buffer)) << "a handle of before stays dead";
+  EXPECT_EQ(reader->Read(buffer, milliseconds(0)).outcome, HidRead::Outcome::Failed)
+      << "a handle of before stays dead";
   EXPECT_FALSE(Write(*device, {0x11, 0x10}));
   EXPECT_TRUE(remote->Writes().empty());
 
@@ -221,7 +216,6 @@ TEST_F(SimRemoteTest, EachReaderBuffersUpTo64ReportsWhileNobodyReads) {
     ASSERT_EQ(ReadOne(*reader), (Bytes{0x30, 0x00, static_cast<std::uint8_t>(i)}));
   }
   EXPECT_EQ(ReadOne(*reader, 22, milliseconds(10)), std::nullopt) << "later ones were dropped";
-  EXPECT_EQ(remote->CancelledReads(), 1);
 }
 
 // A reader blocked in a wait counts as waiting for a report until one reaches its buffer;
@@ -229,12 +223,12 @@ TEST_F(SimRemoteTest, EachReaderBuffersUpTo64ReportsWhileNobodyReads) {
 TEST_F(SimRemoteTest, AReaderWaitsForAReportUntilOneReachesItsBuffer) {
   auto reader = device->OpenReader();
   std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader->StartRead(buffer));
-  EXPECT_FALSE(reader->WaitForRead(milliseconds(0)));
+  EXPECT_EQ(reader->Read(buffer, milliseconds(0)).outcome, HidRead::Outcome::Nothing);
   EXPECT_EQ(remote->ReadersWaitingForAReport(), 0) << "a poll";
 
   bool completed = false;
-  std::thread waiter([&] { completed = reader->WaitForRead(milliseconds(60000)); });
+  std::thread waiter(
+      [&] { completed = reader->Read(buffer, milliseconds(60000)).outcome == HidRead::Outcome::Report; });
   const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (remote->ReadersWaitingForAReport() == 0 && std::chrono::steady_clock::now() < bound) {
     std::this_thread::yield();
@@ -258,17 +252,15 @@ TEST_F(SimRemoteTest, ReadFaults) {
   EXPECT_EQ(remote->OpenReaders(), 1);
   std::array<std::uint8_t, 22> buffer{};
 
-  ASSERT_TRUE(reader->StartRead(buffer));
-  remote->FailNextRead();
-  ASSERT_TRUE(reader->WaitForRead(milliseconds(2000)));
-  EXPECT_EQ(reader->ReadResult(), 0u);
-
   remote->SetReadsFail(true);
-  EXPECT_FALSE(reader->StartRead(buffer));
+  EXPECT_EQ(reader->Read(buffer, milliseconds(0)).outcome, HidRead::Outcome::Failed);
   remote->SetReadsFail(false);
-  EXPECT_TRUE(reader->StartRead(buffer));
-  EXPECT_EQ(remote->StartedReads(), 2);
-  reader->CancelRead();
+  EXPECT_EQ(reader->Read(buffer, milliseconds(0)).outcome, HidRead::Outcome::Nothing) << "while it lasted";
+
+  remote->FailNextRead();
+  EXPECT_EQ(reader->Read(buffer, milliseconds(2000)).outcome, HidRead::Outcome::Failed);
+  remote->Deliver({0x30, 0x00, 0x08});
+  EXPECT_EQ(reader->Read(buffer, milliseconds(0)).outcome, HidRead::Outcome::Failed) << "that reader for good";
   reader.reset();
   EXPECT_EQ(remote->OpenReaders(), 0);
 
@@ -299,9 +291,8 @@ TEST_F(SimRemoteTest, NoticesComeForOpenedReadersAndReportsRead) {
   EXPECT_EQ(read, 1);
 
   std::array<std::uint8_t, 22> buffer{};
-  ASSERT_TRUE(reader->StartRead(buffer));
   remote->FailNextRead();
-  ASSERT_TRUE(reader->WaitForRead(milliseconds(2000)));
+  EXPECT_EQ(reader->Read(buffer, milliseconds(2000)).outcome, HidRead::Outcome::Failed);
   EXPECT_EQ(read, 1) << "a failed read brought no report";
 
   remote->RefuseReaders("Permission denied");

@@ -35,8 +35,10 @@ TEST(ReportBacklog, AReportWithTheNewestButtonsTakesItsPlaceAndAChangeWaitsAfter
   backlog.Add(remote::ParseInputReport(Bytes{0x30, 0x00, 0x00}, start));  // released
   backlog.Add(remote::ParseInputReport(Bytes{}, start));  // a failed read: no buttons, never merged
   backlog.Add(remote::ParseInputReport(Bytes{}, start));
-  EXPECT_EQ(TakeAll(backlog),
-            (std::vector<Bytes>{{0x30, 0x00, 0x28}, memoryData, {0x30, 0x00, 0x08}, {0x30, 0x00, 0x00}, {}, {}}));
+  backlog.Add(remote::ParseInputReport(Bytes{0x30, 0x00}, start));  // cut short: no buttons either
+  backlog.Add(remote::ParseInputReport(Bytes{0x30, 0x00}, start));
+  EXPECT_EQ(TakeAll(backlog), (std::vector<Bytes>{{0x30, 0x00, 0x28}, memoryData, {0x30, 0x00, 0x08},
+                                                  {0x30, 0x00, 0x00}, {}, {}, {0x30, 0x00}, {0x30, 0x00}}));
 }
 
 // A flood of changes: the oldest data reports give way, memory data and the newest report

@@ -195,8 +195,7 @@ void TWiiForm1::Timer2Timer() {
     // The device's output report length, but never beyond the buffer.
     const std::size_t length =
         std::min<std::size_t>(static_cast<std::size_t>(OutReportSize_) + 1, OutReportBuffer_.size());
-    std::size_t written = 0;
-    device->WriteFile(std::span<const std::uint8_t>(OutReportBuffer_.data(), length), written);
+    device->WriteFile(std::span<const std::uint8_t>(OutReportBuffer_.data(), length));
   } catch (...) {
     if (hooks_.CloseMainForm) {
       hooks_.CloseMainForm();

@@ -20,9 +20,10 @@ void TWiiForm1::SendOutputReport(std::span<const std::uint8_t> payload) {
     const std::size_t length =
         std::min<std::size_t>(device->GetCaps().OutputReportByteLength, report.size());
     device->OpenFile();
-    std::size_t written = 0;
     try {
-      device->WriteFile(std::span<const std::uint8_t>(report.data(), length), written);
+      // A failed write goes unnoticed: a report the Remote missed is sent again by the next
+      // tick or action.
+      device->WriteFile(std::span<const std::uint8_t>(report.data(), length));
     } catch (...) {
       device->CloseFile();
       throw;

@@ -51,6 +51,14 @@ struct HidRead {
   std::size_t length = 0;
 };
 
+// What one write did.
+struct HidWrite {
+  std::size_t written = 0;  // the bytes the device took; 0 when it took none
+  std::string error;        // why it took none, naming the device; empty once it took the report
+
+  bool Taken() const { return error.empty(); }
+};
+
 // A read handle of its own for the reader thread. Created on the UI thread, then used by
 // the reader thread alone until it is destroyed there; only Wake comes from elsewhere.
 class HidReader {
@@ -70,12 +78,13 @@ class HidDevice {
   virtual ~HidDevice() = default;
   virtual const HidDeviceInfo& Info() const = 0;
   virtual HidCaps GetCaps() = 0;
-  // The synchronous write handle; OpenFile does nothing when it is open already.
+  // The synchronous write handle; OpenFile does nothing when it is open already, and says
+  // whether the handle is open. Why it could not be opened, a write tells.
   virtual bool OpenFile() = 0;
   virtual void CloseFile() = 0;
   // Writes one output report (byte 0 the report ID), opening the handle if needed; blocks
-  // until the report is taken. Returns false, with `written` 0, when it is refused or fails.
-  virtual bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) = 0;
+  // until the report is taken.
+  virtual HidWrite WriteFile(std::span<const std::uint8_t> report) = 0;
   // Opens the read handle for a reader thread; raises HidError naming the device node and
   // the cause when the device cannot be opened for reading.
   virtual std::unique_ptr<HidReader> OpenReader() = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/hidraw/DescriptorSource.h"
 #include "platform/hidraw/DriverInputGrab.h"
@@ -90,39 +91,41 @@ HidCaps HidrawDevice::GetCaps() {
   return layout ? layout->Caps() : HidCaps{};
 }
 
-bool HidrawDevice::OpenFile() {
+bool HidrawDevice::OpenFile() { return OpenWriteNode().empty(); }
+
+std::string HidrawDevice::OpenWriteNode() {
   if (writeNode_) {
-    return true;
+    return {};
   }
   if (!state_->ControllerAlive) {
-    errno = ENODEV;
-    return false;
+    return WriteError("its HID controller is gone");
   }
   int error = 0;
   writeNode_ = state_->OpenNode(info_.Path, O_RDWR, error);
   if (!writeNode_) {
-    errno = error;
+    return WriteError(error == ENOTTY ? "not a hidraw device" : std::strerror(error));
   }
-  return static_cast<bool>(writeNode_);
+  return {};
+}
+
+std::string HidrawDevice::WriteError(const std::string& cause) const {
+  return "cannot write to " + info_.Path + ": " + cause;
 }
 
 void HidrawDevice::CloseFile() { writeNode_.Reset(); }
 
-bool HidrawDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& written) {
-  written = 0;
+HidWrite HidrawDevice::WriteFile(std::span<const std::uint8_t> report) {
   // Without a descriptor nothing can be checked, so nothing is written.
   const std::optional<ReportLayout> layout = Layout();
   if (!layout) {
-    errno = ENODATA;
-    return false;
+    return {0, WriteError("its report descriptor cannot be read")};
   }
   const std::optional<std::size_t> length = OutputReportWriteLength(*layout, report);
   if (!length) {
-    errno = EINVAL;
-    return false;
+    return {0, WriteError("the device declares no such output report, or it is cut short")};
   }
-  if (!OpenFile()) {
-    return false;
+  if (std::string error = OpenWriteNode(); !error.empty()) {
+    return {0, std::move(error)};
   }
   // The report ID byte and the report's own bytes: hidraw sends exactly what one write
   // gives it as one output report, and returns once the transport has taken it.
@@ -131,14 +134,12 @@ bool HidrawDevice::WriteFile(std::span<const std::uint8_t> report, std::size_t& 
     sent = ::write(writeNode_.Get(), report.data(), *length);
   } while (sent < 0 && errno == EINTR);
   if (sent < 0) {
-    return false;  // errno as write(2) left it
+    return {0, WriteError(std::strerror(errno))};
   }
   if (static_cast<std::size_t>(sent) != *length) {
-    errno = EIO;
-    return false;
+    return {0, WriteError("the report was cut short")};
   }
-  written = *length;
-  return true;
+  return {*length, {}};
 }
 
 std::unique_ptr<HidReader> HidrawDevice::OpenReader() {

@@ -42,18 +42,20 @@ class HidrawDevice final : public HidDevice {
   // From the report descriptor, read once and kept; zero lengths (not kept, so a later call
   // tries again) when it cannot be read.
   HidCaps GetCaps() override;
-  // False with errno telling why: the node's open(2) error, ENODEV once the controller is
-  // gone.
   bool OpenFile() override;
   void CloseFile() override;
-  // False with errno telling why, for whoever words the failure: ENODATA without a report
-  // descriptor to check the report against, EINVAL for a report it does not declare,
-  // OpenFile's errno, write(2)'s, or EIO for a report the node took only part of.
-  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override;
+  // Refused without a report descriptor to check the report against, for a report the
+  // device does not declare, when the node cannot be opened (its open(2) error; the
+  // controller gone), when write(2) fails or takes only part of the report. The error names
+  // the node and the cause.
+  HidWrite WriteFile(std::span<const std::uint8_t> report) override;
   std::unique_ptr<HidReader> OpenReader() override;
 
  private:
   std::optional<ReportLayout> Layout();
+  // Opens the write node unless it is open; why it cannot be, or nothing.
+  std::string OpenWriteNode();
+  std::string WriteError(const std::string& cause) const;
 
   HidDeviceInfo info_;
   std::shared_ptr<HidrawControllerState> state_;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "packaging/InstallPaths.h"
+#include "platform/linux/UdevRuleRemedy.h"
 
 namespace wq::platform {
 
@@ -16,12 +16,7 @@ std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   const std::string cause = error == ENOTTY ? "hidraw デバイスではありません" : std::strerror(error);
   std::string text = device.Path + " (" + ids + ") を読み取り用に開けません: " + cause;
   if (error == EACCES || error == EPERM) {
-    text += "\nアクセスを許可するには、プログラムに付属の udev ルールが ";
-    text += install::kUdevRulePath;
-    text +=
-        " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
-        " Wiiリモコンを接続し直してください。\n"
-        "sudo udevadm control --reload-rules && sudo udevadm trigger";
+    text += UdevRuleRemedy("Wiiリモコンを接続し直してください。");
   }
   return text;
 }

@@ -127,30 +127,31 @@ class SimHidDevice::Handle : public HidDevice {
     }
   }
 
-  bool WriteFile(std::span<const std::uint8_t> report, std::size_t& written) override {
-    written = 0;
-    if (report.empty() || (!open_ && !OpenFile())) {
-      return false;
+  HidWrite WriteFile(std::span<const std::uint8_t> report) override {
+    if (report.empty()) {
+      return {0, "cannot write to " + info_.Path + ": an empty report"};
+    }
+    if (!open_ && !OpenFile()) {
+      return {0, "cannot write to " + info_.Path + ": the device is gone"};
     }
     if (const auto& layout = device_->profile_.Layout) {
       const std::optional<std::size_t> length = OutputReportWriteLength(*layout, report);
       if (!length) {
-        return false;  // not a report the device declares, or cut short
+        return {0, "cannot write to " + info_.Path + ": the device declares no such output report, or it is cut short"};
       }
       report = report.first(*length);
     }
     {
       std::lock_guard lock(device_->mutex_);
       if (!device_->Live(generation_)) {
-        return false;
+        return {0, "cannot write to " + info_.Path + ": the device is gone"};
       }
       if (device_->recordWrites_) {
         device_->writes_.emplace_back(report.begin(), report.end());
       }
     }
-    written = report.size();
     device_->Answer(report);
-    return true;
+    return {report.size(), {}};
   }
 
   std::unique_ptr<HidReader> OpenReader() override {

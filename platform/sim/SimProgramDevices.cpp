@@ -23,13 +23,7 @@ OutputReportLog::OutputReportLog(const std::filesystem::path& file, std::chrono:
 void OutputReportLog::Append(std::span<const std::uint8_t> report) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-  std::string line = std::to_string(ms);
-  char hex[4];
-  for (const std::uint8_t byte : report) {
-    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(byte));
-    line += hex;
-  }
-  line += '\n';
+  const std::string line = ReportLogLine(ms, report) + '\n';
   std::lock_guard lock(mutex_);
   out_ << line << std::flush;
 }

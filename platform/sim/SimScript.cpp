@@ -210,4 +210,14 @@ Script LoadScript(const std::filesystem::path& path) {
   return script;
 }
 
+std::string ReportLogLine(long long milliseconds, std::span<const std::uint8_t> report) {
+  std::string line = std::to_string(milliseconds);
+  char hex[4];
+  for (const std::uint8_t byte : report) {
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(byte));
+    line += hex;
+  }
+  return line;
+}
+
 }  // namespace wq::platform::sim

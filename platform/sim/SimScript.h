@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,5 +103,9 @@ Script ParseScript(std::string_view text);
 
 // ParseScript on a file, read line by line; errors name the file as well.
 Script LoadScript(const std::filesystem::path& path);
+
+// One report as a line of a report log, in the form a script reads: the milliseconds, then
+// each byte as two lower-case hex digits after a space ("120 30 00 08"), no line end.
+std::string ReportLogLine(long long milliseconds, std::span<const std::uint8_t> report);
 
 }  // namespace wq::platform::sim

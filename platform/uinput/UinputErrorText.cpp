@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "packaging/InstallPaths.h"
+#include "platform/linux/UdevRuleRemedy.h"
 
 namespace wq::platform::uinput {
 
@@ -14,13 +14,7 @@ std::string UinputErrorText(const std::string& node, const std::string& failure,
         " (パッケージの modules-load.d の設定があれば起動時に読み込まれます)。\n"
         "sudo modprobe uinput";
   }
-  text += "\nアクセスを許可するには、プログラムに付属の udev ルールが ";
-  text += install::kUdevRulePath;
-  text +=
-      " にインストールされていることを確かめ、次のコマンドで udev に読み込ませてから"
-      " ログインし直してください。\n"
-      "sudo udevadm control --reload-rules && sudo udevadm trigger";
-  return text;
+  return text + UdevRuleRemedy("ログインし直してください。");
 }
 
 }  // namespace wq::platform::uinput

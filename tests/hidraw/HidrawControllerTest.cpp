@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "platform/hidraw/OpenErrorText.h"
-#include "tests/hidraw/FakeUiThread.h"
+#include "platform/sim/ManualUiThread.h"
 #include "tests/hidraw/Fixtures.h"
 
 namespace wq::platform {
@@ -42,7 +43,7 @@ constexpr const char* kWatchProblemPattern =
     "later is listed once the program is restarted";
 
 TEST(HidrawController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
-  test::FakeUiThread ui;
+  platform::sim::ManualUiThread ui;
   testing::internal::CaptureStderr();
   HidrawController controller(ui);
   const std::string said = testing::internal::GetCapturedStderr();
@@ -53,18 +54,18 @@ TEST(HidrawController, PostsTheFirstDeviceChangeAtStartForTheUiThreadToRun) {
   controller.SetOnDeviceChange([&] { ++changes; });
 
   EXPECT_EQ(changes, 0);  // nothing runs before the UI thread does
-  ui.Drain();
+  ui.RunPending();
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(controller.WatchesDeviceChanges(), controller.DeviceWatchProblem().empty())
       << controller.DeviceWatchProblem();
 }
 
 TEST(HidrawController, ListsThisMachinesNodesOnceEachAndRefusesIndexesOutsideTheList) {
-  test::FakeUiThread ui;
+  platform::sim::ManualUiThread ui;
   HidrawController controller(ui);
   std::vector<HidDeviceInfo> devices;
   controller.SetOnDeviceChange([&] { devices = EnumerateAll(controller); });
-  ui.Drain();
+  ui.RunPending();
 
   for (std::size_t i = 0; i < devices.size(); ++i) {
     EXPECT_FALSE(devices[i].Path.empty());
@@ -105,7 +106,7 @@ class FakeDevices : public testing::Test {
   std::vector<HidDeviceInfo> devices_ = {{{0x046D, 0xC31C}, "/dev/hidraw0"},
                                          {{0x057E, 0x0306}, "/dev/hidraw3"},
                                          {{0x046D, 0xC077}, "/dev/hidraw1"}};
-  test::FakeUiThread ui_;
+  platform::sim::ManualUiThread ui_;
 };
 
 TEST_F(FakeDevices, EnumeratesInListOrderAndStopsWhenTheHandlerSaysSo) {
@@ -168,30 +169,23 @@ TEST_F(FakeDevices, RefusesWritesItCannotCheckOrDeliver) {
   const auto remote = controller.CheckOutByIndex(1);
   const auto unknown = controller.CheckOutByIndex(2);
   std::vector<std::uint8_t> report(22, 0x00);
-  std::size_t written = 99;
+  const std::string cannot = "cannot write to " + remote->Info().Path + ": ";
 
-  // Each failure keeps its cause in errno.
-  // Report 0x00 is not the Remote's; nothing is opened.
-  errno = 0;
-  EXPECT_FALSE(remote->WriteFile(report, written));
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(errno, EINVAL);
+  // Each failure names the node and its cause. Report 0x00 is not the Remote's; nothing is
+  // opened.
+  HidWrite write = remote->WriteFile(report);
+  EXPECT_EQ(write.written, 0u);
+  EXPECT_EQ(write.error, cannot + "the device declares no such output report, or it is cut short");
   // A declared report, but the node is gone.
   report[0] = 0x11;
-  written = 99;
-  errno = 0;
-  EXPECT_FALSE(remote->WriteFile(report, written));
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(errno, ENOENT);
-  errno = 0;
+  write = remote->WriteFile(report);
+  EXPECT_EQ(write.written, 0u);
+  EXPECT_EQ(write.error, cannot + std::strerror(ENOENT));
   EXPECT_FALSE(remote->OpenFile());
-  EXPECT_EQ(errno, ENOENT);
   // No descriptor, so nothing to check against.
-  written = 99;
-  errno = 0;
-  EXPECT_FALSE(unknown->WriteFile(report, written));
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(errno, ENODATA);
+  write = unknown->WriteFile(report);
+  EXPECT_EQ(write.written, 0u);
+  EXPECT_EQ(write.error, "cannot write to " + unknown->Info().Path + ": its report descriptor cannot be read");
 }
 
 TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes) {
@@ -199,19 +193,17 @@ TEST_F(FakeDevices, OnlyReportsTheRemoteDeclaresReachItAndOnlyWithTheirOwnBytes)
   HidrawController controller(ui_, Options());
   EnumerateAll(controller);
   const auto remote = controller.CheckOutByIndex(1);
-  std::size_t written = 99;
-
   // The diagnostic counter write, in a full 22-byte buffer: report 0x00 is not the Remote's.
   std::vector<std::uint8_t> counter(22, 0x00);
   counter[1] = 0x05;
-  EXPECT_FALSE(remote->WriteFile(counter, written));
-  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(remote->WriteFile(counter).written, 0u);
   // Its LEDs, in a buffer as full: the report ID and its one byte go, not the padding.
   std::vector<std::uint8_t> leds(22, 0x00);
   leds[0] = 0x11;
   leds[1] = 0x10;
-  EXPECT_TRUE(remote->WriteFile(leds, written));
-  EXPECT_EQ(written, 2u);
+  const HidWrite write = remote->WriteFile(leds);
+  EXPECT_TRUE(write.Taken()) << write.error;
+  EXPECT_EQ(write.written, 2u);
 
   EXPECT_EQ(node.Received(), (std::vector<std::vector<std::uint8_t>>{{0x11, 0x10}}));
 }
@@ -354,11 +346,9 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   // Nor does it take writes: the Remote's report 0x11 passes the check, the open fails.
   std::vector<std::uint8_t> leds(22, 0x00);
   leds[0] = 0x11;
-  std::size_t written = 99;
-  errno = 0;
-  EXPECT_FALSE(notHidraw->WriteFile(leds, written));
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(errno, ENOTTY);
+  const HidWrite write = notHidraw->WriteFile(leds);
+  EXPECT_EQ(write.written, 0u);
+  EXPECT_EQ(write.error, "cannot write to " + notHidraw->Info().Path + ": not a hidraw device");
 }
 
 // A node the user may not open gives the message that says how to grant access. Runs in a
@@ -371,7 +361,7 @@ TEST_F(FakeDevices, AReaderThatCannotOpenTheNodeSaysWhichAndWhy) {
   if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
     std::_Exit(10);
   }
-  test::FakeUiThread ui;
+  platform::sim::ManualUiThread ui;
   const HidDeviceInfo info{{0x057E, 0x0306}, node.string()};
   HidrawController controller(ui, {sysfsRoot, [&] { return std::vector{info}; }, OpenHidrawNode});
   controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
@@ -397,21 +387,21 @@ TEST_F(FakeDevices, DevicesOutlivingTheirControllerOpenNothing) {
     EnumerateAll(controller);
     remote = controller.CheckOutByIndex(1);
   }
-  errno = 0;
   EXPECT_FALSE(remote->OpenFile());
-  EXPECT_EQ(errno, ENODEV);
+  EXPECT_EQ(remote->WriteFile(std::vector<std::uint8_t>{0x11, 0x10}).error,
+            "cannot write to " + remote->Info().Path + ": its HID controller is gone");
   EXPECT_THROW(remote->OpenReader(), HidError);
   EXPECT_EQ(remote->GetCaps().OutputReportByteLength, 22);
 }
 
 TEST(HidrawController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
-  test::FakeUiThread ui;
+  platform::sim::ManualUiThread ui;
   int changes = 0;
   {
     HidrawController controller(ui);
     controller.SetOnDeviceChange([&] { ++changes; });
   }
-  EXPECT_EQ(ui.Drain(), 1);  // the first notice ran, and found the controller gone
+  EXPECT_EQ(ui.RunPending(), 1);  // the first notice ran, and found the controller gone
   EXPECT_EQ(changes, 0);
 }
 
@@ -419,20 +409,20 @@ TEST(HidrawController, ANoticeStillQueuedWhenTheControllerGoesDoesNothing) {
 // first notice still comes, the list can be built once, and stderr says why hot-plug is off.
 // Runs in a child process, whose descriptor limit it lowers; the exit code tells what went
 // wrong.
-void BuildAndRun(test::FakeUiThread& ui, HidrawController& controller, int& changes, bool& enumerated) {
+void BuildAndRun(platform::sim::ManualUiThread& ui, HidrawController& controller, int& changes, bool& enumerated) {
   controller.SetOnDeviceChange([&] {
     ++changes;
     controller.Enumerate([](const HidDeviceInfo&, int) { return true; });
     enumerated = true;
   });
-  ui.Drain();
+  ui.RunPending();
 }
 
 [[noreturn]] void RunWithoutFreeDescriptors() {
   {
     // Once over with descriptors to spare: UBSan checks the dynamic type of an object on its
     // first use through a pipe of its own, which it could not open later.
-    test::FakeUiThread ui;
+    platform::sim::ManualUiThread ui;
     HidrawController controller(ui);
     int changes = 0;
     bool enumerated = false;
@@ -449,7 +439,7 @@ void BuildAndRun(test::FakeUiThread& ui, HidrawController& controller, int& chan
   if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
     std::_Exit(11);
   }
-  test::FakeUiThread ui;
+  platform::sim::ManualUiThread ui;
   HidrawController controller(ui);
   int changes = 0;
   bool enumerated = false;

@@ -235,10 +235,7 @@ class BrokenCapsController : public platform::HidController {
     platform::HidCaps GetCaps() override { throw platform::HidError("/dev/hidraw4: capabilities unreadable"); }
     bool OpenFile() override { return true; }
     void CloseFile() override {}
-    bool WriteFile(std::span<const std::uint8_t>, std::size_t& written) override {
-      written = 0;
-      return false;
-    }
+    platform::HidWrite WriteFile(std::span<const std::uint8_t>) override { return {0, "/dev/hidraw4: refused"}; }
     std::unique_ptr<platform::HidReader> OpenReader() override {
       ADD_FAILURE() << "no reader may be opened";
       throw platform::HidError("unexpected");

@@ -31,9 +31,9 @@ TEST(LoggingRemote, LogsEveryOutputReportAndKeepsNoneInMemory) {
   constexpr int kWrites = 1000;
   for (int i = 0; i < kWrites; ++i) {
     const std::vector<std::uint8_t> report{0x12, 0x00, static_cast<std::uint8_t>(i % 2 == 0 ? 0x31 : 0x30)};
-    std::size_t written = 0;
-    ASSERT_TRUE(device->WriteFile(report, written));
-    ASSERT_EQ(written, report.size());
+    const platform::HidWrite write = device->WriteFile(report);
+    ASSERT_TRUE(write.Taken()) << write.error;
+    ASSERT_EQ(write.written, report.size());
   }
 
   EXPECT_TRUE(remote->Writes().empty());

@@ -34,9 +34,9 @@ std::optional<Bytes> ReadOne(HidReader& reader, std::size_t length = 22,
 }
 
 bool Write(HidDevice& device, const Bytes& report) {
-  std::size_t written = 0;
   // A device that checks its writes sends a report's declared length only.
-  return device.WriteFile(report, written) && written > 0 && written <= report.size();
+  const HidWrite write = device.WriteFile(report);
+  return write.Taken() && write.written > 0 && write.written <= report.size();
 }
 
 class SimControllerTest : public testing::Test {
@@ -147,9 +147,9 @@ TEST_F(SimRemoteTest, RecordsEveryWriteAndKeepsLedsAndRumble) {
   EXPECT_TRUE(remote->WriteHandleOpen()) << "WriteFile opened the handle";
   device->CloseFile();
   EXPECT_FALSE(remote->WriteHandleOpen());
-  std::size_t written = 7;
-  EXPECT_FALSE(device->WriteFile({}, written));
-  EXPECT_EQ(written, 0u);
+  const HidWrite empty = device->WriteFile({});
+  EXPECT_EQ(empty.written, 0u);
+  EXPECT_EQ(empty.error, "cannot write to /dev/hidraw7: an empty report");
 }
 
 TEST(SimRemoteWriteCheck, TakesOnlyDeclaredReportsAndSendsTheirDeclaredLength) {

@@ -185,5 +185,17 @@ TEST(LoadScript, ReadsAFileAndNamesItInErrors) {
   }
 }
 
+// What the simulated program and the virtual Remote log is a script again: a logged session
+// replays as it was.
+TEST(ReportLogLine, ReadsBackAsTheReportItLogged) {
+  const std::vector<std::uint8_t> report = {0x31, 0x00, 0x0A, 0x82, 0xFF, 0x9C};
+  const std::string line = ReportLogLine(120, report);
+  EXPECT_EQ(line, "120 31 00 0a 82 ff 9c");
+  const Script script = ParseScript(line + "\n");
+  ASSERT_EQ(script.size(), 1u);
+  EXPECT_EQ(script[0].Report, report);
+  EXPECT_EQ(script[0].Delay, std::chrono::milliseconds(120));
+}
+
 }  // namespace
 }  // namespace wq::platform::sim

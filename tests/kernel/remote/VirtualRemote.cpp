@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/sim/SimScript.h"
 #include "platform/sim/WiiRemoteDescriptor.h"
 
 namespace wq::test {
@@ -33,13 +34,7 @@ void LogReport(std::ofstream& log, std::span<const std::uint8_t> report) {
   if (!log.is_open()) {
     return;
   }
-  std::string line = std::to_string(MonotonicMs(std::chrono::steady_clock::now()));
-  char hex[4];
-  for (const std::uint8_t byte : report) {
-    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned>(byte));
-    line += hex;
-  }
-  log << line << '\n' << std::flush;
+  log << platform::sim::ReportLogLine(MonotonicMs(std::chrono::steady_clock::now()), report) << '\n' << std::flush;
 }
 
 std::ofstream OpenLog(const std::filesystem::path& path) {

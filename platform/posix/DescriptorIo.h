@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Whole runs of bytes through a file descriptor, at offsets, so that one loop serves every
-// read and every write of a save. Each call gives 0 when it worked, else the errno of the
-// system call that failed: the one way failures are reported at this level. A call that a
-// signal interrupts is repeated.
+// Whole runs of bytes through a file descriptor, at offsets: the one read loop and the one
+// write loop of the file backend. Each gives 0 when it worked, else the errno of the system
+// call that failed, the one way failures are reported at this level; the callers add the
+// step and the path. A call that a signal interrupts is repeated.
 namespace wq::platform::posix {
 
 // Writes all of `bytes` to the file at `offset`.

@@ -63,6 +63,9 @@ class SmallDisk {
   void Fill() const {
     fs::remove(where_ / "filler");
     const UniqueFd filler(::open((where_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (!filler) {
+      throw std::runtime_error("cannot fill " + where_.string() + ": " + std::strerror(errno));
+    }
     const std::string block(4096, 'f');
     while (::write(filler.Get(), block.data(), block.size()) > 0) {
     }
@@ -108,7 +111,7 @@ TEST(RewriteInPlace, OnAFullDiskReservesOnlyWhatTheFileGrowsBy) {
   }
 }
 
-// A text that ends a key earlier than the old one; the old text's last key is not in it.
+// A text shorter than the old one and without its last key.
 const std::string kOld = "[SET1]\r\nC2_01=" + std::string(300, 'a') + "\r\nC2_03=thunderbird\r\n";
 const std::string kShorter = "[SET1]\r\nC2_01=x\r\n";
 

@@ -30,12 +30,14 @@ EIniFileException::EIniFileException(const std::string& fileName, std::string re
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   try {
-    readFailed_ = !ReadWholeFile(fileName_, text_);
+    FileContent content = ReadWholeFile(fileName_);
+    text_ = std::move(content.bytes);
+    readError_ = std::move(content.error);
     DropPaddingOfAnInterruptedSave(text_);
   } catch (const std::bad_alloc&) {
     // A file too large to hold reads as empty, and is never overwritten.
     text_ = std::string();
-    readFailed_ = true;
+    readError_ = fileName_ + " is too large to read";
   }
 }
 
@@ -83,9 +85,9 @@ void TIniFile::UpdateFile() {
     return;
   }
   attempted_ = true;
-  if (readFailed_) {
+  if (!readError_.empty()) {
     // What could not be read could not be kept.
-    throw EIniFileException(fileName_, fileName_ + " exists but cannot be read");
+    throw EIniFileException(fileName_, readError_);
   }
   try {
     ReplaceFile(fileName_, text_);

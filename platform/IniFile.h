@@ -91,7 +91,7 @@ class TIniFile {
  private:
   std::string fileName_;
   std::string text_;         // the file's bytes with the writes applied
-  bool readFailed_ = false;  // the file exists but could not be read
+  std::string readError_;    // why the file that exists could not be read; empty when it was
   bool pending_ = false;     // writes made since the last successful UpdateFile
   bool attempted_ = false;   // UpdateFile was called since the last write
   // Exceptions in flight when the object was made; more at destruction means unwinding.

@@ -1,12 +1,9 @@
 #include "settings/SettingsLocation.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <system_error>
-#include <vector>
 
+#include "platform/UserFiles.h"
 #include "settings/ExecutablePath.h"
 
 namespace wq::settings {
@@ -15,21 +12,6 @@ namespace {
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-std::string HomeFolder() {
-  std::string home = EnvironmentValue("HOME");
-  if (!home.empty()) {
-    return home;
-  }
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr) {
-    home = found->pw_dir;
-  }
-  return home;
 }
 
 }  // namespace
@@ -77,7 +59,7 @@ SettingsLocationFacts SettingsLocationFactsFor(const std::filesystem::path& exec
   if (!facts.executableDir.empty()) {
     std::error_code error;
     facts.fileBesideExecutable = std::filesystem::exists(facts.executableDir / kSettingsFileName, error);
-    facts.executableDirWritable = ::access(facts.executableDir.c_str(), W_OK) == 0;
+    facts.executableDirWritable = platform::MayCreateFilesIn(facts.executableDir);
   }
   facts.xdgConfigHome = std::move(xdgConfigHome);
   facts.home = std::move(home);
@@ -86,7 +68,7 @@ SettingsLocationFacts SettingsLocationFactsFor(const std::filesystem::path& exec
 
 std::filesystem::path SettingsFilePath() {
   return ChooseSettingsPath(
-      SettingsLocationFactsFor(ExecutablePath(), EnvironmentValue("XDG_CONFIG_HOME"), HomeFolder()));
+      SettingsLocationFactsFor(ExecutablePath(), EnvironmentValue("XDG_CONFIG_HOME"), platform::HomeFolder()));
 }
 
 }  // namespace wq::settings

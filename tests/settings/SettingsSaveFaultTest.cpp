@@ -264,10 +264,11 @@ TEST_F(SettingsSaveOnASmallDisk, AWriteThatFailsPartWayPutsTheEarlierBytesBack) 
   });
 }
 
-// Temporary files beside the settings file, named as a save names them.
+// Temporary files beside the settings file, named as a save names them: after the pid, six
+// letters or digits, or the stamp and attempt of earlier versions.
 class LeftoverTemporaries : public ::testing::Test {
  protected:
-  std::string Temporary(pid_t pid, const std::string& rest = "123456789.0.tmp") const {
+  std::string Temporary(pid_t pid, const std::string& rest = "aB3xY9.tmp") const {
     return ".WiiQuibo_MK.ini." + std::to_string(pid) + "." + rest;
   }
 

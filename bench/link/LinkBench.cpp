@@ -109,7 +109,7 @@ class StandInRemote {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  platform::HidrawControllerOptions Options() const {
+  platform::hidraw::HidrawControllerOptions Options() const {
     const platform::HidDeviceInfo remote{{0x057E, 0x0306}, (root_ / "hidraw0").string()};
     return {root_, [remote] { return std::vector{remote}; },
             [this](const std::string&, int, int&) {
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   {
     const StandInRemote standIn;
     IdleHandlers hidrawHandlers;
-    link::TWiiForm1 hidrawForm(ui, std::make_unique<platform::HidrawController>(ui, standIn.Options()),
+    link::TWiiForm1 hidrawForm(ui, std::make_unique<platform::hidraw::HidrawController>(ui, standIn.Options()),
                                hidrawHandlers, link::WiiFormHooks{});
     RunLoopFor(app, milliseconds(10));
     hidraw = Summarise(TimeStops(app, hidrawForm, kIdleRuns));

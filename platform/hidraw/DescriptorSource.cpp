@@ -10,7 +10,7 @@
 
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 // The kernel keeps no longer descriptor than this (HID_MAX_DESCRIPTOR_SIZE).
@@ -93,4 +93,4 @@ std::optional<std::vector<std::uint8_t>> ReadReportDescriptor(
   return ReadReportDescriptorIoctl(fd.Get());
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Where the report descriptor of a hidraw node comes from. Any thread.
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // The node's name in sysfs: "hidraw3" for "/dev/hidraw3"; nothing for a path that does not
 // end in a hidraw node name.
@@ -26,4 +26,4 @@ std::optional<std::vector<std::uint8_t>> ReadReportDescriptorIoctl(int fd);
 std::optional<std::vector<std::uint8_t>> ReadReportDescriptor(
     const std::filesystem::path& sysfsRoot, const std::string& devnode);
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -13,7 +13,7 @@
 
 #include "platform/hidraw/DescriptorSource.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,4 +137,4 @@ void DriverInputGrab::Hold(const std::vector<std::string>& eventNodes) {
   }
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -21,7 +21,7 @@
 // initialises it; the driver then selects a reporting mode with those sensors and the Remote
 // reports continuously instead of on change. So the key device is told apart from the rest
 // by what sysfs says of them, without opening any.
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // The name the driver gives its key device.
 inline constexpr std::string_view kDriverKeyDeviceName = "Nintendo Wii Remote";
@@ -64,4 +64,4 @@ class DriverInputGrab {
   std::map<std::string, UniqueFd> grabbed_;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 std::unique_ptr<FdWatchThread> FdWatchThread::Start(int fd, std::function<void()> onReadable,
                                                     std::string& problem) {
@@ -61,4 +61,4 @@ void FdWatchThread::Run(int fd, const std::function<void()>& onReadable) const {
   }
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -7,7 +7,7 @@
 
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // A thread of its own that sleeps until a file descriptor becomes readable and then calls
 // `onReadable` on that thread, which must read what is waiting. Destruction wakes the thread
@@ -31,4 +31,4 @@ class FdWatchThread {
   std::thread thread_;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

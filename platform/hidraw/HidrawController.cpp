@@ -10,7 +10,7 @@
 #include "platform/hidraw/HidrawDeviceList.h"
 #include "platform/hidraw/HidrawMonitor.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 bool NodeIsGone(const std::string& path) {
@@ -112,4 +112,4 @@ bool HidrawController::WatchesDeviceChanges() const { return impl_->monitor != n
 
 const std::string& HidrawController::DeviceWatchProblem() const { return impl_->watchProblem; }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -11,7 +11,7 @@
 #include "platform/hidraw/DriverInputGrab.h"
 #include "platform/hidraw/HidrawNode.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 struct HidrawControllerOptions {
   // Where sysfs is mounted; the report descriptors are read from there.
@@ -61,4 +61,4 @@ class HidrawController final : public HidController {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -15,7 +15,7 @@
 #include "platform/hidraw/SlicedReader.h"
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 // The reader of a checked-out node: its reads, and the grab of the kernel driver's key
@@ -164,4 +164,4 @@ std::unique_ptr<HidReader> HidrawDevice::OpenReader() {
                                       state_->GrabInputNode);
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

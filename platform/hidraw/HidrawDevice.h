@@ -13,7 +13,7 @@
 #include "platform/ReportDescriptor.h"
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 class HidrawDevice;
 
@@ -64,4 +64,4 @@ class HidrawDevice final : public HidDevice {
   UniqueFd writeNode_;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -12,7 +12,7 @@
 #define BUS_SPI 0x1C
 #endif
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 struct HidId {
@@ -119,4 +119,4 @@ std::vector<HidDeviceInfo> ListHidrawDevices() {
   return list;
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

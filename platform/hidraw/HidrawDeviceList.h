@@ -8,7 +8,7 @@
 
 // The plugged-in hidraw nodes as udev lists them, one entry per node, each with the identity
 // and name of the HID device it belongs to.
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // What udev tells of one hidraw node.
 struct HidrawNodeProperties {
@@ -31,4 +31,4 @@ std::optional<HidDeviceInfo> DeviceFromProperties(const HidrawNodeProperties& no
 // The plugged-in nodes in udev's order (by sysfs path); empty when udev cannot be asked.
 std::vector<HidDeviceInfo> ListHidrawDevices();
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

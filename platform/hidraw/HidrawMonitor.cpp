@@ -5,7 +5,7 @@
 
 #include "platform/hidraw/FdWatchThread.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 bool IsDeviceSetChange(std::string_view action) { return action == "add" || action == "remove"; }
 
@@ -59,4 +59,4 @@ void HidrawMonitor::Drain(const std::function<void()>& onChange) const {
   }
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -7,7 +7,7 @@
 
 #include "platform/hidraw/UdevHandles.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // True for the udev actions that change the set of hidraw nodes ("add", "remove"); false
 // for the rest ("change", "bind", "unbind", "move", "online", "offline").
@@ -36,4 +36,4 @@ class HidrawMonitor {
   std::unique_ptr<FdWatchThread> watch_;  // last: stopped before the monitor goes
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 UniqueFd OpenHidrawNode(const std::string& path, int flags, int& error) {
   UniqueFd node(::open(path.c_str(), flags | O_CLOEXEC));
@@ -18,4 +18,4 @@ UniqueFd OpenHidrawNode(const std::string& path, int flags, int& error) {
   return node;
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

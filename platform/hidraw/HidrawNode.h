@@ -8,7 +8,7 @@
 // How the device nodes of the HID controller are opened. A hidraw node is then read and
 // written with plain read(2) and write(2): a read gives one report, report ID first, cut to
 // the buffer; a write sends exactly the bytes given.
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // Opens a device node with these open(2) flags; an empty descriptor, with the errno value in
 // `error`, when it cannot (ENOTTY: it opened, but is no hidraw node).
@@ -18,4 +18,4 @@ using NodeOpener = std::function<UniqueFd(const std::string& path, int flags, in
 // (HIDIOCGRDESCSIZE), to tell a hidraw node from anything else.
 UniqueFd OpenHidrawNode(const std::string& path, int flags, int& error);
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -6,7 +6,7 @@
 
 #include "platform/linux/UdevRuleRemedy.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   char ids[40];
@@ -21,4 +21,4 @@ std::string ReaderOpenErrorText(const HidDeviceInfo& device, int error) {
   return text;
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 int PollMilliseconds(std::chrono::milliseconds slice) {
   return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(slice.count(), 0, INT_MAX));
@@ -59,4 +59,4 @@ void SlicedReader::Wake() {
   [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -8,7 +8,7 @@
 #include "platform/Hid.h"
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 // The milliseconds poll(2) is given for a wait slice: within 0 and INT_MAX.
 int PollMilliseconds(std::chrono::milliseconds slice);
@@ -37,4 +37,4 @@ class SlicedReader final : public HidReader {
   bool dead_ = false;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

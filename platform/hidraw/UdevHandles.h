@@ -5,7 +5,7 @@
 #include <memory>
 
 // Owning handles of libudev's objects; each lets its reference go when it ends.
-namespace wq::platform {
+namespace wq::platform::hidraw {
 
 struct UdevUnref {
   void operator()(udev* context) const { udev_unref(context); }
@@ -19,4 +19,4 @@ using UdevMonitor = std::unique_ptr<udev_monitor, UdevUnref>;
 using UdevEnumerate = std::unique_ptr<udev_enumerate, UdevUnref>;
 using UdevDevice = std::unique_ptr<udev_device, UdevUnref>;
 
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -14,7 +14,7 @@
 #include "platform/ReportDescriptor.h"
 #include "tests/hidraw/Fixtures.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,4 +79,4 @@ TEST(HidrawName, TakesOnlyAHidrawNodeName) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -17,7 +17,7 @@
 #include "tests/hidraw/Fixtures.h"
 #include "tests/hidraw/ReaddirFault.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,4 +223,4 @@ TEST(DriverInputGrab, NodesThatCannotBeGrabbedAreLeftAlone) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -24,7 +24,7 @@
 #include "platform/sim/ManualUiThread.h"
 #include "tests/hidraw/Fixtures.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 std::vector<HidDeviceInfo> EnumerateAll(HidController& controller) {
@@ -462,4 +462,4 @@ TEST(HidrawControllerDeathTest, WithoutAUdevMonitorTheFirstNoticeStillComes) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 struct Case {
@@ -70,4 +70,4 @@ TEST(HidrawDeviceList, ListsNodesOfKnownBusesByTheirHidDevice) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -15,7 +15,7 @@
 #include "platform/hidraw/FdWatchThread.h"
 #include "platform/UniqueFd.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,4 +75,4 @@ TEST(HidrawMonitor, StartsOrSaysWhyNot) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

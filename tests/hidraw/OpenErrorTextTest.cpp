@@ -8,7 +8,7 @@
 
 #include "packaging/InstallPaths.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 const HidDeviceInfo kRemote{{0x057E, 0x0306}, "/dev/hidraw3"};
@@ -43,4 +43,4 @@ TEST(ReaderOpenErrorText, OffersNoRuleWhereAccessIsNotTheCause) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

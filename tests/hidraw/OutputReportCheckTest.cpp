@@ -8,7 +8,7 @@
 
 #include "tests/hidraw/Fixtures.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -71,4 +71,4 @@ TEST(OutputReportWriteLength, ADeviceWithoutOutputReportsTakesNothing) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

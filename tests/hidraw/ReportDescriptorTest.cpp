@@ -9,7 +9,7 @@
 
 #include "tests/hidraw/Fixtures.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -156,4 +156,4 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -20,7 +20,7 @@
 
 #include "tests/hidraw/Fixtures.h"
 
-namespace wq::platform {
+namespace wq::platform::hidraw {
 namespace {
 
 using namespace std::chrono_literals;
@@ -178,4 +178,4 @@ TEST(PollMilliseconds, ClampsTheSliceToWhatPollTakes) {
 }
 
 }  // namespace
-}  // namespace wq::platform
+}  // namespace wq::platform::hidraw

@@ -18,7 +18,7 @@ void TWiiForm1::RemoteMissing() {
 }
 
 bool TWiiForm1::SelectRemote() {
-  // LB_SELECTSTRING from after item 0, so item 0 is taken last; a Remote Plus only when no
+  // A search from after item 0, so item 0 is taken last; a Remote Plus only when no
   // original Remote is listed anywhere.
   constexpr int kNone = platform::TListBox::LB_ERR;
   if (ListBox0.SelectString(0, kRemoteItemText) != kNone) {

@@ -24,7 +24,7 @@ namespace wq::link {
 // What the link window asks of the program around it. All are called on the UI thread, each
 // as the last thing its handler does.
 struct WiiFormHooks {
-  // MessageBeep(MB_OK).
+  // The desktop's alert sound.
   std::function<void()> MessageBeep;
   // A modal message box with one OK button, captioned with the application title.
   std::function<void(const std::string& text)> ShowMessage;

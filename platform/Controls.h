@@ -124,10 +124,10 @@ class TListBox : public Control {
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);  // outside the items: nothing selected
 
-  // LB_SELECTSTRING: finds the first item that begins with `prefix`, compared without
-  // regard to ASCII case, searching from the item after `startAfter` to the last and then
-  // from item 0 up to `startAfter` (-1 searches from item 0). Selects and returns it, or
-  // returns LB_ERR with the selection unchanged. Runs no OnClick.
+  // The list box's select-string search: finds the first item that begins with `prefix`,
+  // compared without regard to ASCII case, searching from the item after `startAfter` to the
+  // last and then from item 0 up to `startAfter` (-1 searches from item 0). Selects and
+  // returns it, or returns LB_ERR with the selection unchanged. Runs no OnClick.
   int SelectString(int startAfter, std::string_view prefix);
 
   // A click by the user on item `index`.

@@ -7,32 +7,29 @@
 //      a share of one core (default 10 s).
 // The link runs on the real Qt event loop with its timers (Timer1 every 10 ms, Timer2 every
 // 100 ms writing to the device).
-#include <fcntl.h>
-#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/program/Figures.h"
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
 #include "platform/hidraw/HidrawController.h"
-#include "platform/UniqueFd.h"
 #include "platform/qt/QtUiThread.h"
 #include "platform/sim/ScriptPlayer.h"
 #include "platform/sim/SimHidController.h"
 #include "platform/sim/SimRemote.h"
+#include "tests/hidraw/NodeStandIn.h"
 
 namespace {
 
@@ -59,28 +56,13 @@ double CpuSeconds(clockid_t clock) {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-struct Figures {
-  double min;
-  double median;
-  double p99;
-  double max;
-};
-
-Figures Summarise(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  // The 99th percentile by the nearest rank.
-  const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(values.size())));
-  return {values.front(), values[values.size() / 2], values[std::max<std::size_t>(rank, 1) - 1],
-          values.back()};
+void PrintStops(const char* what, const bench::Samples& stops) {
+  std::printf("    %-34s min %6.2f ms  median %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, stops.Min(),
+              stops.Median(), stops.Quantile(0.99), stops.Max());
 }
 
-void PrintStops(const char* what, const Figures& f) {
-  std::printf("    %-34s min %6.2f ms  median %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, f.min,
-              f.median, f.p99, f.max);
-}
-
-// The hidraw backend with one Remote, whose hidraw node is one end of a socket pair (which
-// keeps reports apart as hidraw does) and whose report descriptor is in a sysfs of its own.
+// The hidraw backend with one Remote, whose hidraw node stands in as a socket (which keeps
+// reports apart as hidraw does) and whose report descriptor is in a sysfs of its own.
 class StandInRemote {
  public:
   StandInRemote() {
@@ -89,20 +71,7 @@ class StandInRemote {
       throw std::runtime_error("mkdtemp failed for " + pattern);
     }
     root_ = pattern;
-    const std::filesystem::path device = root_ / "class" / "hidraw" / "hidraw0" / "device";
-    std::filesystem::create_directories(device);
-    std::ifstream hex(WQ_REMOTE_DESCRIPTOR_HEX);
-    std::ofstream descriptor(device / "report_descriptor", std::ios::binary);
-    std::string word;
-    while (hex >> word) {
-      descriptor.put(static_cast<char>(std::stoul(word, nullptr, 16)));
-    }
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-      throw std::runtime_error("socketpair failed");
-    }
-    program_.Reset(ends[0]);
-    device_.Reset(ends[1]);
+    test::WriteSysfsDescriptor(root_, "hidraw0", test::ReadDescriptorHex(WQ_REMOTE_DESCRIPTOR_HEX));
   }
   ~StandInRemote() {
     std::error_code ignored;
@@ -112,22 +81,15 @@ class StandInRemote {
   platform::hidraw::HidrawControllerOptions Options() const {
     const platform::HidDeviceInfo remote{{0x057E, 0x0306}, (root_ / "hidraw0").string()};
     return {root_, [remote] { return std::vector{remote}; },
-            [this](const std::string&, int, int&) {
-              return platform::UniqueFd(::fcntl(program_.Get(), F_DUPFD_CLOEXEC, 0));
-            }};
+            [this](const std::string&, int, int&) { return node_.Open(); }};
   }
 
   // Takes what the link wrote to the Remote, so that nothing piles up.
-  void Drain() const {
-    char report[64];
-    while (::recv(device_.Get(), report, sizeof report, MSG_DONTWAIT) > 0) {
-    }
-  }
+  void Drain() const { node_.Received(); }
 
  private:
   std::filesystem::path root_;
-  platform::UniqueFd program_;
-  platform::UniqueFd device_;
+  test::NodeStandIn node_;
 };
 
 // Starts the link, lets it run for a while that varies from run to run (so Stop lands
@@ -164,21 +126,21 @@ int main(int argc, char** argv) {
 
   constexpr int kIdleRuns = 100;
   constexpr int kBusyRuns = 50;
-  const Figures idle = Summarise(TimeStops(app, form, kIdleRuns));
-  Figures busy{};
+  const bench::Samples idle(TimeStops(app, form, kIdleRuns));
+  bench::Samples busy({});
   {
     platform::sim::ScriptPlayer player(controller, remote,
                                        platform::sim::ParseScript("1 30 00 08\n1 30 00 00"), true);
-    busy = Summarise(TimeStops(app, form, kBusyRuns));
+    busy = bench::Samples(TimeStops(app, form, kBusyRuns));
   }
-  Figures hidraw{};
+  bench::Samples hidraw({});
   {
     const StandInRemote standIn;
     IdleHandlers hidrawHandlers;
     link::TWiiForm1 hidrawForm(ui, std::make_unique<platform::hidraw::HidrawController>(ui, standIn.Options()),
                                hidrawHandlers, link::WiiFormHooks{});
     RunLoopFor(app, milliseconds(10));
-    hidraw = Summarise(TimeStops(app, hidrawForm, kIdleRuns));
+    hidraw = bench::Samples(TimeStops(app, hidrawForm, kIdleRuns));
     standIn.Drain();
   }
   std::printf("(a) Stop to reader joined (goal: 5 ms at most at the 99th percentile, no report coming)\n");

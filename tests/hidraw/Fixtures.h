@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UniqueFd.h"
+#include "tests/hidraw/NodeStandIn.h"
 #include "tests/support/TempDir.h"
 
 namespace wq::test {
@@ -16,32 +16,5 @@ std::vector<std::uint8_t> RemoteReportDescriptor();
 
 // A boot keyboard's report descriptor (8-byte input, 1-byte LED output, no report IDs).
 std::vector<std::uint8_t> BootKeyboardReportDescriptor();
-
-// Puts <sysfsRoot>/class/hidraw/<name>/device/report_descriptor with these bytes.
-void WriteSysfsDescriptor(const std::filesystem::path& sysfsRoot, const std::string& name,
-                          const std::vector<std::uint8_t>& descriptor);
-
-// A stand-in for a hidraw node: two connected SOCK_SEQPACKET sockets, which keep each report
-// apart as hidraw does. The program gets its end through Open, a descriptor of its own each
-// time as each open of a node gives one; the test plays the device at the other end.
-class NodeStandIn {
- public:
-  NodeStandIn();
-  NodeStandIn(const NodeStandIn&) = delete;
-  NodeStandIn& operator=(const NodeStandIn&) = delete;
-
-  platform::UniqueFd Open() const;
-  // Sends one input report to the program; fails the test when it cannot.
-  void Send(const std::vector<std::uint8_t>& report) const;
-  // The reports the program has written so far, each as it was written; they are taken. A
-  // write is done when it returns, so this needs no waiting.
-  std::vector<std::vector<std::uint8_t>> Received() const;
-  // The device goes away: its end closes, and the program's reads see the hang-up.
-  void Unplug() { device_.Reset(); }
-
- private:
-  platform::UniqueFd program_;
-  platform::UniqueFd device_;
-};
 
 }  // namespace wq::test

@@ -102,7 +102,8 @@ void TDevInThread::ReadAndHandOff() {
     }
     remote::InputReport report = remote::ParseInputReport(
         std::span<const std::uint8_t>(readBuffer_.data(), std::min(read.length, readLength_)), arrival);
-    if (!remote::IsRequestAnswer(report) || report.Is(remote::InputReportId::ReadMemory)) {
+    // Acknowledgements tell nothing the program acts on.
+    if (!report.Is(remote::InputReportId::Acknowledge)) {
       waiting_.Add(std::move(report));
     }
   }

@@ -23,8 +23,9 @@ bool DeliversMotionOffsets(const remote::InputReport& report) {
          report.bytes.size() >= 5;
 }
 
-void DecodeReport(DecodedState& state, remote::InputReport report) {
+void DecodeReport(DecodedState& state, remote::InputReport report, bool followsStatus) {
   state.PreviousButtons = state.Report.buttons;
+  state.RepeatsAfterStatus = followsStatus && report.buttons && report.buttons == state.PreviousButtons;
   state.AccelDelivered = DeliversMotionOffsets(report);
   if (state.AccelDelivered) {
     state.AccelX = report.bytes[3] - kAccelCentre;

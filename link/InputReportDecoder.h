@@ -22,6 +22,10 @@ struct DecodedState {
   // Whether the latest report delivered the motion offsets, so that AccelX and AccelY
   // describe it and not an earlier report.
   bool AccelDelivered = false;
+  // Whether the latest report came after a status report and carries the buttons of the data
+  // report before it: the Remote sending its state again because the mode was set again (the
+  // kernel's driver does so after every status report it asks for), not new input.
+  bool RepeatsAfterStatus = false;
 };
 
 // Whether `report` delivers the raw motion offsets: only reports 0x31 and 0x33 give them (the
@@ -30,8 +34,9 @@ struct DecodedState {
 bool DeliversMotionOffsets(const remote::InputReport& report);
 
 // Takes `report` in as the latest: the buttons before it become PreviousButtons, and the
-// offsets follow it when it delivers them. Runs on the UI thread.
-void DecodeReport(DecodedState& state, remote::InputReport report);
+// offsets follow it when it delivers them. `followsStatus`: a status report came between the
+// data report before and this one. Runs on the UI thread.
+void DecodeReport(DecodedState& state, remote::InputReport report, bool followsStatus = false);
 
 // The report for display: byte 0 as two upper-case hex digits, a space, then two hex digits
 // for each further byte ("31 0008857B9D"); empty for a failed read.

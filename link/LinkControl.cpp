@@ -1,10 +1,12 @@
 // Start and Stop of the link, the reader's hand-off, and the link's two timers.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "link/WiiWindow1.h"
 #include "platform/IntegerText.h"
+#include "remote/Status.h"
 
 namespace wq::link {
 
@@ -116,6 +118,7 @@ void TWiiForm1::Button2Click() {
   // No report of this run may still steer the cursor or press keys, now or after a new
   // Start.
   decoded_ = DecodedState{};
+  statusSinceData_ = false;
 }
 
 void TWiiForm1::EndReaderThread() {
@@ -168,8 +171,13 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
   try {
     if (report.Is(remote::InputReportId::ReadMemory)) {
       handlers_.HandleMemoryData(report);
+    } else if (report.Is(remote::InputReportId::StatusReport)) {
+      statusSinceData_ = true;
+      if (const std::optional<remote::RemoteStatus> status = remote::ParseStatus(report.bytes)) {
+        handlers_.HandleStatus(*status);
+      }
     } else {
-      DecodeReport(decoded_, report);
+      DecodeReport(decoded_, report, std::exchange(statusSinceData_, false));
       handlers_.HandleButtons(decoded_);
     }
   } catch (...) {

@@ -7,8 +7,11 @@ namespace wq::link {
 namespace {
 
 // Whether `report` stands for the buttons held when it was read, and so may take the place
-// of another such report or give way to a newer one.
-bool IsDataReport(const remote::InputReport& report) { return !report.Is(remote::InputReportId::ReadMemory); }
+// of another such report or give way to a newer one. Memory data and status reports do not:
+// each is handed over.
+bool IsDataReport(const remote::InputReport& report) {
+  return !report.Is(remote::InputReportId::ReadMemory) && !report.Is(remote::InputReportId::StatusReport);
+}
 
 // Reports without buttons (a failed read) never match anything.
 bool SameButtons(const remote::InputReport& a, const remote::InputReport& b) {

@@ -24,7 +24,7 @@ class ReportBacklog {
   // hand-off takes 50 ms): only a flood fills it.
   static constexpr std::size_t kCapacity = 8;
 
-  // `report` waits to go over; answers to requests other than memory data never come here.
+  // `report` waits to go over; acknowledgements never come here.
   void Add(remote::InputReport report);
 
   bool Empty() const { return reports_.empty(); }

@@ -2,6 +2,7 @@
 
 #include "link/InputReportDecoder.h"
 #include "remote/InputReport.h"
+#include "remote/Status.h"
 
 namespace wq::link {
 
@@ -18,6 +19,8 @@ class ReportHandlers {
   // Memory data (0x21), the answer to a read the program asked for, on its own; it is never
   // decoded.
   virtual void HandleMemoryData(const remote::InputReport& report) { static_cast<void>(report); }
+  // A status report (0x20): the battery and the flags, whoever asked for it.
+  virtual void HandleStatus(const remote::RemoteStatus& status) { static_cast<void>(status); }
 };
 
 }  // namespace wq::link

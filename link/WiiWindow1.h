@@ -140,6 +140,8 @@ class TWiiForm1 : private ReaderEvents {
   std::array<std::uint8_t, kOutReportBufferSize> OutReportBuffer_{};
   std::uint32_t OutReportCounter_ = 0;
   DecodedState decoded_;
+  // A status report was handed over since the last data report.
+  bool statusSinceData_ = false;
   // Last: ended before anything they reach through the hand-off goes away.
   std::unique_ptr<TDevInThread> ReaderThread_;
   // The reader whose hand-off runs now, if any.

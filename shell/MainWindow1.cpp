@@ -127,6 +127,12 @@ mapping::MappingTargets TMainForm1::Targets() {
 }
 
 void TMainForm1::HandleButtons(const link::DecodedState& decoded) {
+  // Reporting on change, the Remote sends a report only when its buttons change, so one that
+  // repeats the buttons after a status report is no press: a held button would act once more
+  // on every battery read. Reporting all the time, each report acts as it always does.
+  if (decoded.RepeatsAfterStatus && !MotionSensorOn()) {
+    return;
+  }
   if (MotionSteeringOn()) {
     const mapping::CursorStep step = steering_.OnReport(decoded.Report);
     services_.input.MoveCursorBy(step.dx, step.dy);

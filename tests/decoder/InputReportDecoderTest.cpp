@@ -95,5 +95,29 @@ TEST(DecodeReport, TheButtonsBeforeAreKeptForThePressThatFollows) {
   EXPECT_EQ(state.PreviousButtons, std::nullopt) << "after a failed read the press is new";
 }
 
+// After a status report the Remote answers the mode set again with its state: a report with
+// the buttons of the one before is that, any other is input.
+TEST(DecodeReport, ARepeatAfterAStatusReportIsMarked) {
+  struct Step {
+    Bytes report;
+    bool followsStatus;
+    bool repeats;
+  };
+  const std::vector<Step> steps = {
+      {{0x30, 0x00, 0x08}, false, false},  // A pressed
+      {{0x30, 0x00, 0x08}, true, true},    // the same after a status
+      {{0x30, 0x00, 0x08}, false, false},  // the same without one
+      {{0x31, 0x00, 0x28, 0x80, 0x80, 0x80}, true, true},  // accelerometer bits are no buttons
+      {{0x30, 0x00, 0x0C}, true, false},   // B added meanwhile
+      {{}, true, false},                   // a failed read
+      {{0x30, 0x00, 0x0C}, true, false},   // nothing to repeat after it
+  };
+  DecodedState state;
+  for (const Step& step : steps) {
+    DecodeReport(state, remote::ParseInputReport(step.report, {}), step.followsStatus);
+    EXPECT_EQ(state.RepeatsAfterStatus, step.repeats) << testing::PrintToString(step.report);
+  }
+}
+
 }  // namespace
 }  // namespace wq::link

@@ -264,21 +264,23 @@ TEST_F(KernelBenchTest, ABatteryReadWhileAIsHeldAddsNoClickOfItsOwn) {
   Play("0 30 00 08\n");
   EXPECT_EQ(Names(recorder_.Take(2, kStateBound)), (Texts{"press button 1", "release button 1"}));
 
-  // What a desktop's power applet does: the driver asks for a status report.
-  EXPECT_EQ(Run({"sh", "-c", "cat /sys/class/power_supply/wiimote_battery_*/capacity"}), "78\n");
+  // What a desktop's power applet does, twice: the driver asks for a status report, and sets
+  // the mode again after it, which the Remote answers with a data report carrying A.
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_EQ(Run({"sh", "-c", "cat /sys/class/power_supply/wiimote_battery_*/capacity"}), "78\n");
+  }
   Play(kReleaseAThenB);
   const std::vector<ReceivedEvent> events = TakeUntil(EndsWith("", "button 3"));
   const std::vector<SentReport> sent = SentReports();
 
-  // The status report carries A, and the driver sets the mode again after it, which the
-  // Remote answers with a data report carrying A: that one acts as a report of A does.
   const std::size_t statusWithA = static_cast<std::size_t>(std::count_if(
       sent.begin(), sent.end(), [](const SentReport& r) { return r.bytes[0] == 0x20 && ButtonsOf(r.bytes) == kButtonA; }));
-  EXPECT_GE(statusWithA, 1u) << "the battery read made a status report";
-  const std::size_t clicks = 1 + CountNamed(events, "press button 1");
-  Figure("clicks_of_A_across_a_battery_read", static_cast<long long>(clicks));
+  EXPECT_GE(statusWithA, 2u) << "the battery reads made status reports";
   Figure("data_reports_with_A", static_cast<long long>(ReportsWith(sent, kButtonA, true)));
-  EXPECT_LE(clicks, ReportsWith(sent, kButtonA, true)) << "a click for a report that is not a data report";
+  EXPECT_GE(ReportsWith(sent, kButtonA, true), 3u) << "the press, and a repeat after each status report";
+  const std::size_t clicks = 1 + CountNamed(events, "press button 1");
+  Figure("clicks_of_A_across_two_battery_reads", static_cast<long long>(clicks));
+  EXPECT_EQ(clicks, 1u) << "one press, one click, however often the battery is read";
   ExpectBalanced(events);
   ExitThroughTheMenu();
 }

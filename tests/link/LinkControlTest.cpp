@@ -92,9 +92,11 @@ TEST_F(LinkControlTest, StopWhileAHandOffWaitsDecodesItThenEnds) {
 }
 
 // The driver asks the Remote for its status, memory and acknowledgements on its own; every
-// answer carries the buttons held, and none of them is a press.
-// The memory data goes over as read (the steering's calibration is in it), alone and in its
-// place among the reports; the other answers do not go over at all.
+// answer carries the buttons held, and none of them is a press. The memory data goes over as
+// read (the steering's calibration is in it), the status as its battery and flags, each alone
+// and in its place among the reports; acknowledgements do not go over at all. The driver sets
+// the mode again after a status report, and the data report the Remote answers with is marked
+// as the repeat it is.
 TEST_F(LinkControlTest, AnswersToRequestsAreNotDecoded) {
   form->Button1Click();
   const auto started = std::chrono::steady_clock::now();
@@ -103,14 +105,18 @@ TEST_F(LinkControlTest, AnswersToRequestsAreNotDecoded) {
   remote->Deliver(memoryData);
   remote->Deliver({0x22, 0x00, 0x80, 0x16, 0x07});              // an acknowledge
   remote->Deliver({0x20, 0x00, 0x80, 0x10, 0x00, 0x00, 0xC0});  // a status
+  remote->Deliver({0x30, 0x00, 0x80});                          // the mode set again: HOME still
   remote->Deliver({0x30, 0x00, 0x00});
   ASSERT_TRUE(WaitUntil([&] {
     ui.RunPending();
-    return handlers.asRead.size() >= 3;
+    return handlers.asRead.size() >= 4;
   })) << handlers.asRead.size() << " reports handed over";
-  EXPECT_EQ(handlers.buttons, (std::vector<std::string>{"30:0080", "30:0000"}));
+  EXPECT_EQ(handlers.buttons, (std::vector<std::string>{"30:0080", "30:0080", "30:0000"}));
+  EXPECT_EQ(handlers.repeatsAfterStatus, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(handlers.batteries, std::vector<std::uint8_t>{0xC0});
   EXPECT_EQ(form->Decoded().Report.buttons, 0x0000);
-  EXPECT_EQ(handlers.asRead, (std::vector<Bytes>{{0x30, 0x00, 0x80}, memoryData, {0x30, 0x00, 0x00}}));
+  EXPECT_EQ(handlers.asRead,
+            (std::vector<Bytes>{{0x30, 0x00, 0x80}, memoryData, {0x30, 0x00, 0x80}, {0x30, 0x00, 0x00}}));
   EXPECT_TRUE(std::is_sorted(handlers.arrivals.begin(), handlers.arrivals.end()));
   EXPECT_GE(handlers.arrivals.front(), started);
 }

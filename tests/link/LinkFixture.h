@@ -32,6 +32,7 @@ class RecordingHandlers : public ReportHandlers {
  public:
   void HandleButtons(const DecodedState& decoded) override {
     buttons.push_back(IdAndButtons(decoded));
+    repeatsAfterStatus.push_back(decoded.RepeatsAfterStatus);
     HandedOver(decoded.Report);
     if (onButtons) {
       onButtons();
@@ -41,8 +42,11 @@ class RecordingHandlers : public ReportHandlers {
     crossKeys.push_back(IdAndButtons(decoded));
   }
   void HandleMemoryData(const remote::InputReport& report) override { HandedOver(report); }
+  void HandleStatus(const remote::RemoteStatus& status) override { batteries.push_back(status.battery); }
 
   std::vector<std::string> buttons;
+  std::vector<bool> repeatsAfterStatus;  // of each HandleButtons
+  std::vector<std::uint8_t> batteries;   // of each status report
   std::vector<std::vector<std::uint8_t>> asRead;  // every report handed over, as read
   std::vector<std::chrono::steady_clock::time_point> arrivals;
   std::vector<std::string> crossKeys;

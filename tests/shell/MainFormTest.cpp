@@ -176,6 +176,35 @@ TEST_F(MainFormTest, ReportsOfTheRemoteActAsTheControlsAssign) {
   EXPECT_EQ(sink.events, (Texts{"key 0D down", "key 0D up", "pause 50"}));
 }
 
+// The kernel's driver reads the battery on its own, and after each status report sets the
+// mode again, which the Remote answers with the buttons it holds: with the motion sensor off
+// that repeat is no press; with it on, every report acts as before.
+TEST_F(MainFormTest, AHeldButtonActsNoMoreForTheRepeatAfterAStatusReportWhenReportingOnChange) {
+  StartUp();
+  form->ComboBox2.SetItemIndex(1);  // A: 'Enter' key
+  for (const int motionSensor : {0, 1}) {
+    form->ComboBox0.SetItemIndex(motionSensor);
+    form->Button1Click();
+    ASSERT_TRUE(Link().Running());
+    sink.events.clear();
+    for (const Bytes& report : {Bytes{0x30, 0x00, 0x08}, Bytes{0x20, 0x00, 0x08, 0x10, 0x00, 0x00, 0xC0},
+                                Bytes{0x30, 0x00, 0x08}}) {
+      remote->Deliver(report);
+    }
+    for (int handOff = 0; handOff < 3; ++handOff) {  // the status report is handed over alone
+      ASSERT_TRUE(ui.WaitForSynchronize(std::chrono::seconds(5)));
+      ui.RunPending();
+    }
+    const Texts enter = {"key 0D down", "key 0D up", "pause 50"};
+    Texts expected = enter;
+    if (motionSensor == 1) {
+      expected.insert(expected.end(), enter.begin(), enter.end());
+    }
+    EXPECT_EQ(sink.events, expected) << "motion sensor " << motionSensor;
+    form->S1Click();
+  }
+}
+
 // The third motion sensor item: the link reads the Remote's calibration at its start, the
 // tilt steers the cursor, the raw offsets move nothing.
 class MotionSteering : public MainFormTest {

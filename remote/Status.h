@@ -31,4 +31,8 @@ struct RemoteStatus {
 // The status in a report as read (report ID first); none for other reports or one cut short.
 std::optional<RemoteStatus> ParseStatus(std::span<const std::uint8_t> report);
 
+// The battery level byte as the share of the cells' charge a user expects to see, 0 to 100:
+// fresh cells 100 %, the console's four bars 60 % or more, its low warning 20 % or less.
+int BatteryPercent(std::uint8_t level);
+
 }  // namespace wq::remote

@@ -78,6 +78,29 @@ TEST(RemoteStatus, TheBatteryAndTheFlagsOfAStatusReport) {
   EXPECT_FALSE(status->BatteryLow());
 }
 
+TEST(RemoteStatus, TheBatteryLevelAsAPercentage) {
+  struct Case {
+    std::uint8_t level;
+    int percent;
+  };
+  const std::vector<Case> cases = {
+      {0xFF, 100}, {0xD0, 100}, {0xC8, 100},  // fresh cells, and above
+      {0xB3, 91},                              // above this SDL says full
+      {0x69, 60},                              // the console's four bars begin
+      {0x50, 41},  {0x33, 20},                 // SDL's medium ends
+      {0x0E, 5},   {0x0D, 5},  {0x00, 0},      // SDL's empty
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BatteryPercent(c.level), c.percent) << std::hex << int{c.level};
+  }
+  int before = 0;
+  for (int level = 0; level <= 0xFF; ++level) {
+    const int percent = BatteryPercent(static_cast<std::uint8_t>(level));
+    EXPECT_GE(percent, before) << "never falls as the level rises: " << level;
+    before = percent;
+  }
+}
+
 TEST(Memory, RequestsCarryTheirSpaceAddressAndSize) {
   const std::optional<MemoryRequest> read =
       ParseReadRequest(ReadMemoryRequest(AddressSpace::Registers, 0xB00030, 0x0102));

@@ -6,6 +6,7 @@
 
 #include "link/WiiWindow1.h"
 #include "platform/IntegerText.h"
+#include "remote/OutputReports.h"
 #include "remote/Status.h"
 
 namespace wq::link {
@@ -93,9 +94,11 @@ void TWiiForm1::Button1Click() {
       Edit0.SetText(std::to_string(interval));
       Timer2->SetEnabled(true);
     }
+    StatusTimer->SetEnabled(true);
     Running_ = true;
   } catch (...) {
     // Whatever this Start set going is undone before the main window closes.
+    StatusTimer->SetEnabled(false);
     Timer2->SetEnabled(false);
     EndReaderThread();
     Timer1->SetEnabled(false);
@@ -110,6 +113,7 @@ void TWiiForm1::Button2Click() {
     return;
   }
   Running_ = false;
+  StatusTimer->SetEnabled(false);
   Timer2->SetEnabled(false);
   // The mode toggle stops with the link: its reports have no device after a rebuild.
   Timer0->SetEnabled(false);
@@ -173,6 +177,11 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
       handlers_.HandleMemoryData(report);
     } else if (report.Is(remote::InputReportId::StatusReport)) {
       statusSinceData_ = true;
+      if (Running_) {
+        // Off and on again: the next request is kStatusInterval from now.
+        StatusTimer->SetEnabled(false);
+        StatusTimer->SetEnabled(true);
+      }
       if (const std::optional<remote::RemoteStatus> status = remote::ParseStatus(report.bytes)) {
         handlers_.HandleStatus(*status);
       }
@@ -210,6 +219,8 @@ void TWiiForm1::Timer2Timer() {
     }
   }
 }
+
+void TWiiForm1::StatusTimerTimer() { SendOutputReport(remote::StatusRequest()); }
 
 void TWiiForm1::Edit0Change() {
   if (platform::StrToIntDef(Edit0.Text(), 0) <= 0) {

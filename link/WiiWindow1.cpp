@@ -23,6 +23,7 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
     : Timer0(ui.CreateTimer()),
       Timer1(ui.CreateTimer()),
       Timer2(ui.CreateTimer()),
+      StatusTimer(ui.CreateTimer()),
       ui_(ui),
       handlers_(handlers),
       hooks_(std::move(hooks)),
@@ -37,6 +38,8 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
   Timer1->SetInterval(kTimer1Interval);
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Timer2->OnTimer = [this] { Timer2Timer(); };
+  StatusTimer->SetInterval(kStatusInterval);
+  StatusTimer->OnTimer = [this] { StatusTimerTimer(); };
   HidCtl_->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
 }
 

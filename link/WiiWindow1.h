@@ -72,6 +72,7 @@ class TWiiForm1 : private ReaderEvents {
   bool Running() const { return Running_; }
   void Timer1Timer();
   void Timer2Timer();
+  void StatusTimerTimer();
   void Edit0Change();
 
   // Output reports.
@@ -95,6 +96,10 @@ class TWiiForm1 : private ReaderEvents {
   const std::unique_ptr<platform::Timer> Timer0;  // mode toggle, 10 ms
   const std::unique_ptr<platform::Timer> Timer1;  // cross key, 10 ms; Tag holds the toggle
   const std::unique_ptr<platform::Timer> Timer2;  // counter write, Edit0 ms
+  // Asks for a status report (the battery) when none came for kStatusInterval while the link
+  // runs; each status report handed over starts its wait again.
+  const std::unique_ptr<platform::Timer> StatusTimer;
+  static constexpr std::uint32_t kStatusInterval = 60000;
 
   // State, for the main window and the diagnostic view.
   const DecodedState& Decoded() const { return decoded_; }

@@ -375,8 +375,8 @@ TEST(LinkStartFailure, EndsTheReaderItCreatedBeforeTheMainWindowCloses) {
                    readerGoneAtClose = remote->OpenReaders() == 0;
                  }});
   ui.RunPending();
-  ASSERT_EQ(ui.timers.size(), 3u);
-  ui.timers[2]->Refuse();  // Timer2
+  ASSERT_EQ(ui.timers.size(), 4u);  // Timer0, Timer1, Timer2, the status timer
+  ui.timers[2]->Refuse();            // Timer2
 
   form.Button1Click();
   EXPECT_EQ(closes, 1);
@@ -385,6 +385,7 @@ TEST(LinkStartFailure, EndsTheReaderItCreatedBeforeTheMainWindowCloses) {
   EXPECT_EQ(form.ReaderThread(), nullptr);
   EXPECT_FALSE(form.Timer1->Enabled());
   EXPECT_FALSE(form.Timer2->Enabled());
+  EXPECT_FALSE(form.StatusTimer->Enabled());
 }
 
 }  // namespace

@@ -156,6 +156,38 @@ TEST_F(LinkTest, OutputReportsBeforeAnyDeviceListAreSkipped) {
   EXPECT_EQ(closes, 0);
 }
 
+// Where nobody reads the battery, the link asks for it when no status report came for a
+// minute; every status report, asked for by anyone, starts the minute again.
+TEST_F(OutputReportsTest, WithoutAStatusReportForAMinuteTheLinkAsksForOne) {
+  const auto requests = [this] { return WritesWithId(*remote, 0x15).size(); };
+  const auto batteriesReach = [this](std::size_t count) {
+    return WaitUntil([&] {
+      ui.RunPending();
+      return handlers.batteries.size() >= count;
+    });
+  };
+  form->Button1Click();
+  ui.AdvanceBy(milliseconds(59999));
+  EXPECT_EQ(requests(), 0u);
+  ui.AdvanceBy(milliseconds(1));
+  EXPECT_EQ(WritesWithId(*remote, 0x15), std::vector<Bytes>{Report(0x15, 0x00, 0x00)});
+  ASSERT_TRUE(batteriesReach(1)) << "the Remote's answer is handed over";
+  EXPECT_EQ(handlers.batteries.back(), 0xC8);
+
+  ui.AdvanceBy(milliseconds(30000));
+  remote->Deliver({0x20, 0x00, 0x00, 0x10, 0x00, 0x00, 0xA0});  // a desktop read the battery
+  ASSERT_TRUE(batteriesReach(2));
+  ui.AdvanceBy(milliseconds(59999));
+  EXPECT_EQ(requests(), 1u);
+  ui.AdvanceBy(milliseconds(1));
+  EXPECT_EQ(requests(), 2u);
+
+  ASSERT_TRUE(batteriesReach(3));
+  form->Button2Click();
+  ui.AdvanceBy(milliseconds(120000));
+  EXPECT_EQ(requests(), 2u) << "no request while the link is stopped";
+}
+
 TEST_F(OutputReportsTest, UnknownPatternSendsAllLedsDark) {
   form->Button1Click();
   form->SetLedPattern("10");

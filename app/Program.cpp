@@ -31,7 +31,7 @@
 #include "shell/MainWindow1.h"
 #include "shell/qt/ApplicationLook.h"
 #include "shell/qt/ErrorBox.h"
-#include "shell/qt/QtMainWindow.h"
+#include "shell/qt/MainFormView.h"
 
 namespace wq::app {
 namespace {
@@ -82,7 +82,7 @@ struct Parts {
   std::unique_ptr<platform::InputSink> sink;
   std::unique_ptr<mapping::Injection> input;
   std::unique_ptr<platform::LinuxShellLauncher> launcher;
-  std::unique_ptr<shell::qt::QtMainWindow> view;
+  std::unique_ptr<shell::qt::MainFormView> view;
   std::unique_ptr<shell::TMainForm1> MainForm1;
 };
 
@@ -129,7 +129,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
     parts.sink = OpenInputSink();
     parts.input = std::make_unique<mapping::Injection>(*parts.sink);
     parts.launcher = std::make_unique<platform::LinuxShellLauncher>();
-    parts.view = std::make_unique<shell::qt::QtMainWindow>();
+    parts.view = std::make_unique<shell::qt::MainFormView>();
     platform::UiThread& ui = *parts.ui;
     parts.MainForm1 = std::make_unique<shell::TMainForm1>(
         shell::MainFormServices{

@@ -1,4 +1,4 @@
-#include "shell/qt/WiiFormWindow.h"
+#include "shell/qt/WiiFormView.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,7 +64,7 @@ constexpr std::array<ReadOnlyEdit, 6> kReadOnlyEdits{{
 
 }  // namespace
 
-WiiFormWindow::WiiFormWindow(link::TWiiForm1& form)
+WiiFormView::WiiFormView(link::TWiiForm1& form)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("WiiForm1");

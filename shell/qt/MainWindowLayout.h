@@ -16,9 +16,6 @@ namespace wq::shell::qt {
 inline constexpr int kMainClientWidth = 435;
 inline constexpr int kMainClientHeight = 641;
 inline constexpr const char* kMainCaption = "Wii-Quibo: Mouse&Keyboard";
-inline constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
-inline constexpr const char* kFontFallback = "IPAPGothic";
-inline constexpr int kFontPixelSize = 12;
 
 // The assignment controls, in tab order after Button1; the member says the control's kind.
 struct AssignmentRow {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/qt/ApplicationLook.h"
 #include "shell/qt/MainWindowLayout.h"
 #include "shell/qt/WiiFormView.h"
 #include "tests/shell_qt/MainFormViewFixture.h"
@@ -228,14 +229,18 @@ TEST_F(MainFormViewTest, DroppedDownListsShowEveryItemWhole) {
   }
 }
 
-TEST_F(MainFormViewTest, TheLinkWindowOpensCentredOnTheDesktop) {
+TEST_F(MainFormViewTest, BothWindowsOpenCentredOnTheDesktop) {
+  Centre(*view);  // as the program does before its first show
   form->Button2Click();
   ASSERT_NE(view->WiiForm(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view->WiiForm()));
-  const QPoint offset = view->WiiForm()->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
-  // Within a pixel, as an odd size has no middle pixel.
-  EXPECT_LE(std::abs(offset.x()), 1);
-  EXPECT_LE(std::abs(offset.y()), 1);
+  for (const QWidget* window : {static_cast<QWidget*>(view.get()), static_cast<QWidget*>(view->WiiForm())}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    const QPoint offset = window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within a pixel, as an odd size has no middle pixel.
+    EXPECT_LE(std::abs(offset.x()), 1);
+    EXPECT_LE(std::abs(offset.y()), 1);
+  }
 }
 
 TEST_F(MainFormViewTest, RadioButtonClicksApplyThePresetsByTheGroupRules) {

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "platform/x11/EventTables.h"
+#include "platform/VirtualKeys.h"
 
 namespace wq::platform {
 namespace {
@@ -24,12 +25,12 @@ class XTestInputSink final : public X11InputSink {
   explicit XTestInputSink(DisplayPtr display) : display_(std::move(display)) {}
 
   void Key(std::uint8_t virtualKey, Press press) override {
-    const unsigned long keysym = x11::KeysymForVirtualKey(virtualKey);
-    if (keysym == NoSymbol) {
+    const std::optional<VirtualKey> key = FindVirtualKey(virtualKey);
+    if (!key) {
       return;
     }
     // 0 when the server's keyboard map has no key for the keysym.
-    const KeyCode keycode = XKeysymToKeycode(display_.get(), keysym);
+    const KeyCode keycode = XKeysymToKeycode(display_.get(), key->keysym);
     if (keycode == 0) {
       return;
     }

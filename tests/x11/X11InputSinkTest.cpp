@@ -1,16 +1,20 @@
 // The X11 input sink against a private Xvfb, watched by a separate X client.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/support/ScopedEnv.h"
+#include "platform/VirtualKeys.h"
 #include "platform/x11/X11InputSink.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/RecordingClient.h"
@@ -47,6 +51,19 @@ class X11InputSinkTest : public ::testing::Test {
   static inline std::unique_ptr<platform::X11InputSink> sink_;
   static inline std::unique_ptr<RecordingClient> client_;
 };
+
+// The key table gives each key's keysym as a plain number: X's own.
+constexpr std::pair<std::uint8_t, KeySym> kXKeysyms[] = {
+    {platform::VK_TAB, XK_Tab},         {platform::VK_RETURN, XK_Return}, {platform::VK_SHIFT, XK_Shift_L},
+    {platform::VK_CONTROL, XK_Control_L}, {platform::VK_ESCAPE, XK_Escape}, {platform::VK_SPACE, XK_space},
+    {platform::VK_LEFT, XK_Left},       {platform::VK_UP, XK_Up},         {platform::VK_RIGHT, XK_Right},
+    {platform::VK_DOWN, XK_Down},       {platform::VK_L, XK_l},           {platform::VK_M, XK_m},
+    {platform::VK_F11, XK_F11},
+};
+static_assert(std::size(kXKeysyms) == platform::kVirtualKeys.size());
+static_assert(std::ranges::all_of(kXKeysyms, [](const auto& row) {
+  return platform::FindVirtualKey(row.first) && platform::FindVirtualKey(row.first)->keysym == row.second;
+}));
 
 struct KeyRow {
   std::uint8_t virtualKey;

@@ -10,7 +10,7 @@
 
 #include "platform/VirtualKeys.h"
 
-namespace wq::platform {
+namespace wq::platform::x11 {
 namespace {
 
 struct DisplayCloser {
@@ -113,4 +113,4 @@ std::unique_ptr<X11InputSink> OpenX11InputSink(const std::string& displayName) {
   return std::make_unique<XTestInputSink>(std::move(display));
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::x11

@@ -34,7 +34,7 @@ class X11InputSinkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = std::make_unique<XvfbServer>(kWidth, kHeight);
-    sink_ = platform::OpenX11InputSink(server_->Display());
+    sink_ = platform::x11::OpenX11InputSink(server_->Display());
     client_ = std::make_unique<RecordingClient>(server_->Display());
   }
   static void TearDownTestSuite() {
@@ -48,7 +48,7 @@ class X11InputSinkTest : public ::testing::Test {
   static void Release(std::uint8_t key) { sink_->Key(key, platform::Press::Up); }
 
   static inline std::unique_ptr<XvfbServer> server_;
-  static inline std::unique_ptr<platform::X11InputSink> sink_;
+  static inline std::unique_ptr<platform::x11::X11InputSink> sink_;
   static inline std::unique_ptr<RecordingClient> client_;
 };
 
@@ -222,8 +222,8 @@ std::string UnusedDisplay() {
 
 std::string OpenError(const std::string& displayName) {
   try {
-    platform::OpenX11InputSink(displayName);
-  } catch (const platform::X11Error& error) {
+    platform::x11::OpenX11InputSink(displayName);
+  } catch (const platform::x11::X11Error& error) {
     return error.what();
   }
   return "no error";

@@ -16,7 +16,8 @@ void LinuxShellLauncher::Open(std::string_view target) {
       StartDetached(std::move(*command));
     }
   } catch (...) {
-    // A launch that cannot be made passes without a sign, like the shell's own failures.
+    // A launch that cannot be made (no such program, no opener, no process to start) passes
+    // without a sign.
   }
 }
 

@@ -40,9 +40,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-[[maybe_unused]] testing::Environment* const kQtApplication =
-    testing::AddGlobalTestEnvironment(new test::QtApplicationEnvironment("offscreen"));
-
 using MainFormViewTest = test::MainFormViewFixture;
 using test::WhenModalShows;
 

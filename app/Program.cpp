@@ -31,7 +31,7 @@
 #include "shell/MainWindow1.h"
 #include "shell/qt/ApplicationLook.h"
 #include "shell/qt/ErrorBox.h"
-#include "shell/qt/QtMainWindow.h"
+#include "shell/qt/MainFormView.h"
 
 namespace wq::app {
 namespace {
@@ -44,7 +44,7 @@ std::unique_ptr<platform::InputSink> OpenInputSink() {
   if (choice.backend == InputBackend::kUinput) {
     return platform::uinput::OpenUinputInputSink();
   }
-  return platform::OpenX11InputSink("");
+  return platform::x11::OpenX11InputSink("");
 }
 
 // A quit of the application ends the program at once, through `end`. Qt would first close
@@ -81,8 +81,8 @@ struct Parts {
   std::unique_ptr<platform::qt::QtUiThread> ui;
   std::unique_ptr<platform::InputSink> sink;
   std::unique_ptr<mapping::Injection> input;
-  std::unique_ptr<platform::LinuxShellLauncher> launcher;
-  std::unique_ptr<shell::qt::QtMainWindow> view;
+  std::unique_ptr<platform::launch::LinuxShellLauncher> launcher;
+  std::unique_ptr<shell::qt::MainFormView> view;
   std::unique_ptr<shell::TMainForm1> MainForm1;
 };
 
@@ -128,8 +128,8 @@ int RunProgram(const HidControllerFactory& makeHidController) {
         [](std::exception_ptr error) { shell::qt::ShowException(error); });
     parts.sink = OpenInputSink();
     parts.input = std::make_unique<mapping::Injection>(*parts.sink);
-    parts.launcher = std::make_unique<platform::LinuxShellLauncher>();
-    parts.view = std::make_unique<shell::qt::QtMainWindow>();
+    parts.launcher = std::make_unique<platform::launch::LinuxShellLauncher>();
+    parts.view = std::make_unique<shell::qt::MainFormView>();
     platform::UiThread& ui = *parts.ui;
     parts.MainForm1 = std::make_unique<shell::TMainForm1>(
         shell::MainFormServices{
@@ -139,7 +139,7 @@ int RunProgram(const HidControllerFactory& makeHidController) {
             *parts.launcher,
             settings::SettingsFilePath(),
             settings::ExecutablePath().stem().string(),
-            {std::string(platform::kDefaultWebBrowser), std::string(platform::kDefaultMailClient)},
+            {std::string(platform::launch::kDefaultWebBrowser), std::string(platform::launch::kDefaultMailClient)},
         },
         *parts.view);
     parts.view->BindForm(*parts.MainForm1);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/InputSink.h"
+#include "platform/VirtualKeys.h"
 
 namespace wq::mapping {
 namespace {
@@ -15,21 +18,40 @@ constexpr std::array<MouseButtonName, 2> kMouseButtons = {{
     {"RIGHT", MouseButton::Right},
 }};
 
+// A key name: one key's name, or a modifier's and a key's joined by "+", each as the key
+// table names it. Evaluated while compiling: a part the table does not name stops the build.
+constexpr KeyName Keys(std::string_view name) {
+  KeyName keys{name, {0, 0}, 0};
+  for (std::string_view rest = name;;) {
+    const std::size_t plus = rest.find('+');
+    const std::optional<VirtualKey> key = FindVirtualKey(rest.substr(0, plus));
+    if (!key || keys.count == std::size(keys.codes)) {
+      throw std::logic_error("not a key name");
+    }
+    keys.codes[keys.count++] = key->code;
+    if (plus == std::string_view::npos) {
+      return keys;
+    }
+    rest.remove_prefix(plus + 1);
+  }
+}
+
+// The key names the assignments give. L and M are pressed only with CONTROL.
 constexpr std::array<KeyName, 14> kKeys = {{
-    {"UP", {VK_UP, 0}, 1},
-    {"DOWN", {VK_DOWN, 0}, 1},
-    {"LEFT", {VK_LEFT, 0}, 1},
-    {"RIGHT", {VK_RIGHT, 0}, 1},
-    {"SPACE", {VK_SPACE, 0}, 1},
-    {"RETURN", {VK_RETURN, 0}, 1},
-    {"ESCAPE", {VK_ESCAPE, 0}, 1},
-    {"TAB", {VK_TAB, 0}, 1},
-    {"SHIFT", {VK_SHIFT, 0}, 1},
-    {"CONTROL", {VK_CONTROL, 0}, 1},
-    {"SHIFT+TAB", {VK_SHIFT, VK_TAB}, 2},
-    {"CONTROL+L", {VK_CONTROL, VK_L}, 2},
-    {"CONTROL+M", {VK_CONTROL, VK_M}, 2},
-    {"F11", {VK_F11, 0}, 1},
+    Keys("UP"),
+    Keys("DOWN"),
+    Keys("LEFT"),
+    Keys("RIGHT"),
+    Keys("SPACE"),
+    Keys("RETURN"),
+    Keys("ESCAPE"),
+    Keys("TAB"),
+    Keys("SHIFT"),
+    Keys("CONTROL"),
+    Keys("SHIFT+TAB"),
+    Keys("CONTROL+L"),
+    Keys("CONTROL+M"),
+    Keys("F11"),
 }};
 
 template <typename Row, std::size_t N>

@@ -14,8 +14,8 @@ struct MouseButtonName {
   platform::MouseButton button;
 };
 
-// A key name and its virtual-key codes in press order: a pair presses its modifier first
-// and releases it last.
+// A key name and its virtual-key codes (of platform::kVirtualKeys) in press order: a pair
+// presses its modifier first and releases it last.
 struct KeyName {
   std::string_view name;
   std::uint8_t codes[2];

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/VirtualKeys.h"
+
 namespace wq::platform {
 
 struct CursorPos {
@@ -11,22 +13,6 @@ struct CursorPos {
   int y = 0;
   friend bool operator==(const CursorPos&, const CursorPos&) = default;
 };
-
-// The keys by their Win32 virtual-key codes, the mapping's names for them; each backend
-// translates them to its own.
-inline constexpr std::uint8_t VK_TAB = 0x09;
-inline constexpr std::uint8_t VK_RETURN = 0x0D;
-inline constexpr std::uint8_t VK_SHIFT = 0x10;
-inline constexpr std::uint8_t VK_CONTROL = 0x11;
-inline constexpr std::uint8_t VK_ESCAPE = 0x1B;
-inline constexpr std::uint8_t VK_SPACE = 0x20;
-inline constexpr std::uint8_t VK_LEFT = 0x25;
-inline constexpr std::uint8_t VK_UP = 0x26;
-inline constexpr std::uint8_t VK_RIGHT = 0x27;
-inline constexpr std::uint8_t VK_DOWN = 0x28;
-inline constexpr std::uint8_t VK_L = 0x4C;
-inline constexpr std::uint8_t VK_M = 0x4D;
-inline constexpr std::uint8_t VK_F11 = 0x7A;
 
 enum class MouseButton { Left, Right };
 enum class Press { Down, Up };
@@ -39,7 +25,8 @@ class InputSink {
 
   // Empty when the sink can send input; otherwise why it cannot, as a message for the user.
   virtual std::string Unavailable() const { return {}; }
-  // Presses or releases the key of a virtual-key code above; any other code sends nothing.
+  // Presses or releases the key of a virtual-key code of kVirtualKeys; any other code sends
+  // nothing.
   virtual void Key(std::uint8_t virtualKey, Press press) = 0;
   // Presses or releases a mouse button wherever the pointer is; nothing moves.
   virtual void Button(MouseButton button, Press press) = 0;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/IniFile.h"
+#include "platform/Overloaded.h"
 #include "settings/AssignmentControls.h"
 
 // The settings file of the assignment controls: a profile file with the sections "SET1"
@@ -11,6 +12,7 @@
 namespace wq::settings {
 namespace {
 
+using platform::Overloaded;
 using platform::TComboBox;
 using platform::TEdit;
 using platform::TIniFile;
@@ -41,13 +43,6 @@ constexpr std::array<SettingRow, 11> kSettings{{
     {"SET2", "C9_01", &AssignmentControls::RadioButton1},
     {"SET2", "C9_02", &AssignmentControls::RadioButton2},
 }};
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <typename... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 

@@ -32,7 +32,8 @@ class MainView {
   virtual std::optional<std::string> PickFile(const std::string& fileName) = 0;
   // Shows the link window without making it modal.
   virtual void ShowWiiForm() = 0;
-  // MessageBeep(MB_OK), and a message box captioned with the application title.
+  // The desktop's alert sound, and a modal message box with one OK button captioned with the
+  // application title.
   virtual void MessageBeep() = 0;
   virtual void ShowMessage(const std::string& text) = 0;
   // A close of the main window has completed: the event loop ends, and with it the program.

@@ -217,7 +217,7 @@ bool BenchLatency(const PrivateDisplay& display, int reports, milliseconds gap) 
   QApplication::setQuitOnLastWindowClosed(false);
 
   platform::qt::QtUiThread ui;
-  const std::unique_ptr<platform::InputSink> sink = platform::OpenX11InputSink(display.Name());
+  const std::unique_ptr<platform::InputSink> sink = platform::x11::OpenX11InputSink(display.Name());
   mapping::Injection input(*sink);
   NoLauncher launcher;
   OffscreenView view;

@@ -6,18 +6,19 @@
 #include "platform/linux/ExecutableSearch.h"
 #include "platform/linux/LaunchPlan.h"
 
-namespace wq::platform {
+namespace wq::platform::launch {
 
 LinuxShellLauncher::LinuxShellLauncher(std::string opener) : opener_(std::move(opener)) {}
 
 void LinuxShellLauncher::Open(std::string_view target) {
   try {
-    if (auto command = launch::PlanLaunch(target, opener_, launch::CurrentSearchPath())) {
-      launch::StartDetached(std::move(*command));
+    if (auto command = PlanLaunch(target, opener_, CurrentSearchPath())) {
+      StartDetached(std::move(*command));
     }
   } catch (...) {
-    // A launch that cannot be made passes without a sign, like the shell's own failures.
+    // A launch that cannot be made (no such program, no opener, no process to start) passes
+    // without a sign.
   }
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::launch

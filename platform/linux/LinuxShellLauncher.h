@@ -5,7 +5,7 @@
 
 #include "platform/ShellLauncher.h"
 
-namespace wq::platform {
+namespace wq::platform::launch {
 
 // Opens launch texts the way a Linux desktop does: an executable file (an absolute path, or
 // a bare name found on $PATH) is started directly; anything else, such as an address or a
@@ -26,4 +26,4 @@ class LinuxShellLauncher final : public ShellLauncher {
   std::string opener_;
 };
 
-}  // namespace wq::platform
+}  // namespace wq::platform::launch

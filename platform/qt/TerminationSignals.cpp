@@ -1,11 +1,11 @@
 #include "platform/qt/TerminationSignals.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,15 +18,16 @@ namespace {
 
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 
-// The write end for the handler: a plain int, as a signal handler may touch nothing else.
-volatile std::sig_atomic_t signalWriteFd = -1;
-int signalReadFd = -1;
+// The write end of the living object's socket pair, -1 while there is none. A signal handler
+// may touch nothing but a lock-free atomic or a volatile sig_atomic_t.
+std::atomic<int> handlerFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnTerminationSignal(int) {
   const int savedErrno = errno;
   const char byte = 1;
-  // A full socket means a wake-up is pending already.
-  [[maybe_unused]] const ssize_t ignored = ::write(signalWriteFd, &byte, 1);
+  // A full socket means a wake-up is pending already; -1 (the object going) fails harmlessly.
+  [[maybe_unused]] const ssize_t ignored = ::write(handlerFd.load(), &byte, 1);
   errno = savedErrno;
 }
 
@@ -37,10 +38,17 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : onSigna
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) {
     throw std::runtime_error(std::string("cannot watch for termination signals: ") + std::strerror(errno));
   }
-  signalReadFd = fds[0];
-  signalWriteFd = fds[1];
-  notifier_ = std::make_unique<QSocketNotifier>(signalReadFd, QSocketNotifier::Read);
+  readEnd_.Reset(fds[0]);
+  writeEnd_.Reset(fds[1]);
+  notifier_ = std::make_unique<QSocketNotifier>(readEnd_.Get(), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Drain(); });
+  handled_.reserve(kSignals.size());
+
+  // Published last: nothing below can fail, so a published end always has its destructor.
+  int none = -1;
+  if (!handlerFd.compare_exchange_strong(none, writeEnd_.Get())) {
+    throw std::logic_error("the termination signals are watched already");
+  }
 
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
@@ -65,19 +73,15 @@ TerminationSignals::~TerminationSignals() {
     ::sigaction(signal, &action, nullptr);
   }
   notifier_.reset();
-  // A handler already running on another thread writes to -1 rather than to whatever file
-  // takes the closed number next.
-  const int writeFd = signalWriteFd;
-  signalWriteFd = -1;
-  ::close(writeFd);
-  ::close(signalReadFd);
-  signalReadFd = -1;
+  // Before the ends close: a handler still running on another thread then writes to -1
+  // rather than to whatever file takes the closed number next.
+  handlerFd.store(-1);
 }
 
 void TerminationSignals::Drain() {
   char buffer[16];
   bool received = false;
-  while (::read(signalReadFd, buffer, sizeof buffer) > 0) {
+  while (::read(readEnd_.Get(), buffer, sizeof buffer) > 0) {
     received = true;
   }
   if (received && onSignal_) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 class QSocketNotifier;
 
 namespace wq::platform::qt {
@@ -13,8 +15,9 @@ namespace wq::platform::qt {
 // notifier on the UI thread reads it and runs `onSignal`. A signal that the parent process
 // set to be ignored (as nohup does for SIGHUP) stays ignored. Once the object is gone the
 // signals are ignored: the program is then ending, and a late signal must neither end it
-// with that signal nor cut its shutdown short. One instance per process, made and destroyed
-// on the thread of the QCoreApplication's event loop.
+// with that signal nor cut its shutdown short. One instance at a time in a process (a second
+// raises std::logic_error), made and destroyed on the thread of the QCoreApplication's event
+// loop.
 class TerminationSignals final {
  public:
   explicit TerminationSignals(std::function<void()> onSignal);
@@ -26,8 +29,12 @@ class TerminationSignals final {
   void Drain();
 
   std::function<void()> onSignal_;
-  std::vector<int> handled_;  // the signals this object handles
+  UniqueFd readEnd_;
+  // The handler's end: it reaches the handler through the one number a handler may read,
+  // published while this object lives.
+  UniqueFd writeEnd_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::vector<int> handled_;  // the signals this object handles
 };
 
 }  // namespace wq::platform::qt

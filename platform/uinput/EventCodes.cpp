@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/InputSink.h"
+#include "platform/VirtualKeys.h"
 
 namespace wq::platform::uinput {
 namespace {
@@ -13,21 +13,6 @@ namespace {
 constexpr int kVendor = 0x5751;
 constexpr int kKeyboardProduct = 0x0001;
 constexpr int kMouseProduct = 0x0002;
-
-struct KeyRow {
-  std::uint8_t virtualKey;
-  int code;
-};
-
-// The virtual-key codes of the fourteen key names. The modifiers are the left-hand keys;
-// the letters are the physical keys, whatever modifiers are held.
-constexpr KeyRow kKeys[] = {
-    {VK_TAB, KEY_TAB},     {VK_RETURN, KEY_ENTER},   {VK_SHIFT, KEY_LEFTSHIFT},
-    {VK_CONTROL, KEY_LEFTCTRL}, {VK_ESCAPE, KEY_ESC}, {VK_SPACE, KEY_SPACE},
-    {VK_LEFT, KEY_LEFT},   {VK_UP, KEY_UP},          {VK_RIGHT, KEY_RIGHT},
-    {VK_DOWN, KEY_DOWN},   {VK_L, KEY_L},            {VK_M, KEY_M},
-    {VK_F11, KEY_F11},
-};
 
 DeviceDescription Describe(const char* name, int product) {
   DeviceDescription device(libevdev_new());
@@ -48,21 +33,12 @@ void Enable(const DeviceDescription& device, unsigned int type, int code) {
 
 }  // namespace
 
-int KeyCodeForVirtualKey(std::uint8_t virtualKey) {
-  for (const KeyRow& row : kKeys) {
-    if (row.virtualKey == virtualKey) {
-      return row.code;
-    }
-  }
-  return KEY_RESERVED;
-}
-
 void LibevdevFree::operator()(libevdev* device) const { libevdev_free(device); }
 
 DeviceDescription KeyboardDescription() {
   DeviceDescription keyboard = Describe("WiiQuibo virtual keyboard", kKeyboardProduct);
-  for (const KeyRow& row : kKeys) {
-    Enable(keyboard, EV_KEY, row.code);
+  for (const VirtualKey& key : kVirtualKeys) {
+    Enable(keyboard, EV_KEY, key.evdev);
   }
   return keyboard;
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 struct libevdev;
 
 namespace wq::platform::uinput {
-
-// The evdev key code of a virtual-key code the mapping sends, or 0 (KEY_RESERVED) for any
-// other.
-int KeyCodeForVirtualKey(std::uint8_t virtualKey);
 
 struct LibevdevFree {
   void operator()(libevdev* device) const;

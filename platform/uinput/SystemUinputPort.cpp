@@ -22,6 +22,11 @@ class SystemDevice final : public UinputDevice {
     return -libevdev_uinput_write_event(device_, type, code, value);
   }
 
+  std::string EventNode() const override {
+    const char* node = libevdev_uinput_get_devnode(device_);
+    return node != nullptr ? node : "";
+  }
+
  private:
   UniqueFd node_;
   libevdev_uinput* device_;

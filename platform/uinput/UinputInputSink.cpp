@@ -3,6 +3,7 @@
 #include <linux/input-event-codes.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/uinput/EventCodes.h"
@@ -27,11 +28,11 @@ class UinputInputSink final : public InputSink {
   std::string Unavailable() const override { return unavailable_; }
 
   void Key(std::uint8_t virtualKey, Press press) override {
-    const int code = KeyCodeForVirtualKey(virtualKey);
-    if (!keyboard_ || code == KEY_RESERVED) {
+    const std::optional<VirtualKey> key = FindVirtualKey(virtualKey);
+    if (!keyboard_ || !key) {
       return;
     }
-    Send(*keyboard_, EV_KEY, static_cast<unsigned int>(code), press == Press::Down ? 1 : 0);
+    Send(*keyboard_, EV_KEY, key->evdev, press == Press::Down ? 1 : 0);
   }
 
   // A button acts wherever the pointer is.

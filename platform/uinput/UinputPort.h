@@ -27,6 +27,9 @@ class UinputDevice {
   // Writes one event; the owner ends each frame with SYN_REPORT. 0, or the errno value of
   // the kernel's refusal.
   virtual int Write(unsigned int type, unsigned int code, int value) = 0;
+  // The event node the kernel made for the device (/dev/input/event<N>), which a reader of
+  // its events opens; empty where there is none.
+  virtual std::string EventNode() const = 0;
 };
 
 // Makes virtual input devices on a uinput node, so that tests can record what is made and

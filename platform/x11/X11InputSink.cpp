@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
-#include "platform/x11/EventTables.h"
+#include "platform/VirtualKeys.h"
 
-namespace wq::platform {
+namespace wq::platform::x11 {
 namespace {
 
 struct DisplayCloser {
@@ -24,12 +25,12 @@ class XTestInputSink final : public X11InputSink {
   explicit XTestInputSink(DisplayPtr display) : display_(std::move(display)) {}
 
   void Key(std::uint8_t virtualKey, Press press) override {
-    const unsigned long keysym = x11::KeysymForVirtualKey(virtualKey);
-    if (keysym == NoSymbol) {
+    const std::optional<VirtualKey> key = FindVirtualKey(virtualKey);
+    if (!key) {
       return;
     }
     // 0 when the server's keyboard map has no key for the keysym.
-    const KeyCode keycode = XKeysymToKeycode(display_.get(), keysym);
+    const KeyCode keycode = XKeysymToKeycode(display_.get(), key->keysym);
     if (keycode == 0) {
       return;
     }
@@ -112,4 +113,4 @@ std::unique_ptr<X11InputSink> OpenX11InputSink(const std::string& displayName) {
   return std::make_unique<XTestInputSink>(std::move(display));
 }
 
-}  // namespace wq::platform
+}  // namespace wq::platform::x11

@@ -6,7 +6,7 @@
 
 #include "platform/InputSink.h"
 
-namespace wq::platform {
+namespace wq::platform::x11 {
 
 // No X server reachable on the display, or it cannot take synthetic input.
 class X11Error : public std::runtime_error {
@@ -28,4 +28,4 @@ class X11InputSink : public InputSink {
 // server answers or the server lacks XTEST.
 std::unique_ptr<X11InputSink> OpenX11InputSink(const std::string& displayName);
 
-}  // namespace wq::platform
+}  // namespace wq::platform::x11

@@ -4,11 +4,17 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
-#include "shell/qt/MainWindowLayout.h"
-
 namespace wq::shell::qt {
+namespace {
+
+constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
+constexpr const char* kFontFallback = "IPAPGothic";
+constexpr int kFontPixelSize = 12;
+
+}  // namespace
 
 void SetApplicationFont() {
   QFont::insertSubstitution(QString::fromUtf8(kFontFamily), QString::fromUtf8(kFontFallback));
@@ -19,8 +25,8 @@ void SetApplicationFont() {
 
 void Centre(QWidget& window) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    window.setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
   }
 }
 

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-// What the program sets once for all its windows, and where the main window first appears.
+// What the program sets once for all its windows, and where each window first appears.
 namespace wq::shell::qt {
 
 // The font of every window, "ＭＳ Ｐゴシック" 12 px. Where that face is missing (every Linux
@@ -10,8 +10,8 @@ namespace wq::shell::qt {
 // QApplication exists and before any window is made.
 void SetApplicationFont();
 
-// Moves `window` to the middle of the primary screen's available area; nothing without a
-// screen.
+// Places `window` (its client area, at its size) in the middle of the primary screen's
+// available area; nothing without a screen.
 void Centre(QWidget& window);
 
 }  // namespace wq::shell::qt

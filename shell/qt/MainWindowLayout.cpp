@@ -24,9 +24,9 @@ constexpr std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows{{
 }};
 
 constexpr std::array<ButtonRow, 3> kSpeedButtons{{
-    {"SpeedButton1", {408, 178, 20, 20}, "", kEdit1Hint},
-    {"SpeedButton2", {408, 226, 20, 20}, "", kEdit2Hint},
-    {"SpeedButton3", {408, 252, 20, 20}, "", kEdit3Hint},
+    {"SpeedButton1", {408, 178, 20, 20}, "", kEdit1Hint, &TMainForm1::SpeedButton1Click},
+    {"SpeedButton2", {408, 226, 20, 20}, "", kEdit2Hint, &TMainForm1::SpeedButton2Click},
+    {"SpeedButton3", {408, 252, 20, 20}, "", kEdit3Hint, &TMainForm1::SpeedButton3Click},
 }};
 
 constexpr std::array<LabelRow, 2> kLabels{{

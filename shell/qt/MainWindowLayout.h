@@ -16,9 +16,6 @@ namespace wq::shell::qt {
 inline constexpr int kMainClientWidth = 435;
 inline constexpr int kMainClientHeight = 641;
 inline constexpr const char* kMainCaption = "Wii-Quibo: Mouse&Keyboard";
-inline constexpr const char* kFontFamily = "ＭＳ Ｐゴシック";
-inline constexpr const char* kFontFallback = "IPAPGothic";
-inline constexpr int kFontPixelSize = 12;
 
 // The assignment controls, in tab order after Button1; the member says the control's kind.
 struct AssignmentRow {
@@ -34,16 +31,17 @@ inline constexpr std::size_t kAssignmentControlCount = 11;
 extern const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows;
 
 // The activation button, the hidden WiiForm button, and the three picture buttons with the
-// edit each fills.
+// edit each fills; each with the form's handler of its click.
 struct ButtonRow {
   const char* name;
   QRect place;
   const char* caption;
   const char* hint;
+  void (TMainForm1::*handler)();
 };
 inline constexpr ButtonRow kButton1{"Button1", {264, 556, 150, 24}, "■ 作動 (タスクトレイへ) ■",
-                                     "Wiiリモコンの作動"};
-inline constexpr ButtonRow kButton2{"Button2", {4, 612, 75, 25}, "WiiForm", ""};
+                                     "Wiiリモコンの作動", &TMainForm1::Button1Click};
+inline constexpr ButtonRow kButton2{"Button2", {4, 612, 75, 25}, "WiiForm", "", &TMainForm1::Button2Click};
 extern const std::array<ButtonRow, 3> kSpeedButtons;
 
 struct LabelRow {

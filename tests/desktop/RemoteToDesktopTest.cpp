@@ -72,7 +72,7 @@ class RemoteToDesktopTest : public platform::qt::QtLoopTest {
 
   static inline std::unique_ptr<XvfbServer> server_;
   RecordingClient client_{server_->Display()};
-  std::unique_ptr<platform::X11InputSink> sink_ = platform::OpenX11InputSink(server_->Display());
+  std::unique_ptr<platform::x11::X11InputSink> sink_ = platform::x11::OpenX11InputSink(server_->Display());
   mapping::Injection input_{*sink_};
   mapping::test::FakeAssignments controls_;
   std::vector<std::string> launches_;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell_qt/MainWindowFixture.h"
+#include "tests/shell_qt/MainFormViewFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbServer.h"
@@ -52,7 +52,7 @@ class StatusNotifierEnvironment final : public TrayEnvironment {
 
 // The main window of this process with its tray icon, driven as a user drives it: clicks
 // and keys through XTEST.
-class TrayTest : public shell::qt::test::MainWindowTest {
+class TrayTest : public shell::qt::test::MainFormViewFixture {
  protected:
   TrayTest();
 

@@ -1,5 +1,6 @@
-// The tray icon on an XEmbed tray (trayer): restored by a double click of any button, left
-// in the tray by single clicks, its menu on the right button.
+// The tray icon on an XEmbed tray (trayer): restored by a double click of any button, a
+// right one made at a person's pace included, left in the tray by single clicks, its menu on
+// the right button, after a restore too.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,28 +23,44 @@ class XEmbedTrayTest : public TrayTest {
   // Activates and waits until the tray has embedded the icon; its place on the screen.
   Rect ActivateIntoTheTray() {
     Activate();
+    return IconPlace();
+  }
+
+  Rect IconPlace() {
     std::optional<Window> icon;
     if (!WaitFor([&] { return (icon = desktop.EmbeddedWindowOf(::getpid())).has_value(); })) {
       throw std::runtime_error("the icon is not in the tray");
     }
     return desktop.Geometry(*icon);
   }
+
+  // Whether the window came back.
+  bool RestoreByDoubleClick(const Rect& icon, unsigned int button) {
+    // On a busy X server the two clicks may come apart into two single clicks, and the user
+    // tries again: each try waits a while, a few are made.
+    for (int attempt = 0; attempt < 5 && !Restored(); ++attempt) {
+      if (attempt > 0) {
+        std::cerr << "once more: the double click\n";
+      }
+      desktop.DoubleClick(icon.CentreX(), icon.CentreY(), button);
+      [[maybe_unused]] const bool restored = QTest::qWaitFor([&] { return Restored(); }, 5000);
+    }
+    return Restored();
+  }
+
+  // Every time the menu opens, even if it closes again at once on a busy X server.
+  int MenusShown() const { return menusShown_; }
+
+ private:
+  int menusShown_ = 0;
+  const QMetaObject::Connection countMenus_ =
+      QObject::connect(&view->PopupMenu1(), &QMenu::aboutToShow, [this] { ++menusShown_; });
 };
 
 class DoubleClickTest : public XEmbedTrayTest, public testing::WithParamInterface<unsigned int> {};
 
 TEST_P(DoubleClickTest, RestoresTheWindowAndStopsTheLink) {
-  const Rect icon = ActivateIntoTheTray();
-  // On a busy X server the two clicks may come apart into two single clicks, and the user
-  // tries again: each try waits a while, a few are made.
-  for (int attempt = 0; attempt < 5 && !Restored(); ++attempt) {
-    if (attempt > 0) {
-      std::cerr << "once more: the double click\n";
-    }
-    desktop.DoubleClick(icon.CentreX(), icon.CentreY(), GetParam());
-    [[maybe_unused]] const bool restored = QTest::qWaitFor([&] { return Restored(); }, 5000);
-  }
-  ASSERT_TRUE(Restored());
+  ASSERT_TRUE(RestoreByDoubleClick(ActivateIntoTheTray(), GetParam()));
   EXPECT_TRUE(WaitFor([&] { return !desktop.EmbeddedWindowOf(::getpid()); })) << "the icon leaves the tray";
   EXPECT_FALSE(view->PopupMenu1().isVisible());
 }
@@ -69,6 +86,39 @@ TEST_F(XEmbedTrayTest, SingleClicksLeaveItInTheTrayAndTheRightButtonOpensTheMenu
   EXPECT_THAT(sink.events, testing::ElementsAre(testing::StartsWith("launch ")));
   EXPECT_THAT(sink.events.front(), testing::EndsWith("/info.php?pf=w&sn=WiiQuibo_MK"));
   EXPECT_TRUE(InTray());
+}
+
+// The release that ends a double click must not keep the next right click from opening the
+// menu.
+TEST_F(XEmbedTrayTest, ARightClickAfterADoubleClickRestoreOpensTheMenu) {
+  ASSERT_TRUE(RestoreByDoubleClick(ActivateIntoTheTray(), 1));
+  const Rect icon = ActivateIntoTheTray();
+  const int before = MenusShown();
+  desktop.Click(icon.CentreX(), icon.CentreY(), 3);
+  EXPECT_TRUE(WaitFor([&] { return MenusShown() > before; })) << "the menu on the right button";
+  view->PopupMenu1().hide();
+}
+
+// A person's right double click: the event loop runs between the two clicks, and the menu
+// the first click would open waits for the second, which restores instead. Where a busy X
+// server takes the clicks apart the menu opens, rightly, and the double click is made again.
+TEST_F(XEmbedTrayTest, ARightDoubleClickAtAPersonsPaceRestoresWithoutTheMenu) {
+  constexpr int kPauseBetweenClicksMs = 150;  // a quick person; Qt's interval is 400 ms
+  bool restoredWithoutMenu = false;
+  for (int attempt = 0; attempt < 5 && !restoredWithoutMenu; ++attempt) {
+    if (attempt > 0) {
+      std::cerr << "once more: the right double click\n";
+    }
+    const Rect icon = InTray() ? IconPlace() : ActivateIntoTheTray();
+    const int before = MenusShown();
+    desktop.Click(icon.CentreX(), icon.CentreY(), 3);
+    QTest::qWait(kPauseBetweenClicksMs);
+    desktop.Click(icon.CentreX(), icon.CentreY(), 3);
+    ASSERT_TRUE(WaitFor([&] { return Restored() || MenusShown() > before; }));
+    restoredWithoutMenu = Restored() && MenusShown() == before;
+    view->PopupMenu1().hide();
+  }
+  EXPECT_TRUE(restoredWithoutMenu) << "every try opened the menu";
 }
 
 }  // namespace

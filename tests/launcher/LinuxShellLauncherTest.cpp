@@ -187,7 +187,7 @@ class LinuxShellLauncherTest : public ::testing::Test {
   void Launch(std::string_view target) { launcher_->Open(target); }
 
   TempDir dir_;
-  std::optional<platform::LinuxShellLauncher> launcher_;  // opener: the recording script
+  std::optional<platform::launch::LinuxShellLauncher> launcher_;  // opener: the recording script
   std::vector<pid_t> held_;
 };
 
@@ -335,7 +335,7 @@ TEST_F(LinuxShellLauncherTest, MissingOpenerPassesSilently) {
   setenv("PATH", dir_.Path().c_str(), 1);
   for (const char* opener : {"/nonexistent/opener", "xdg-open"}) {
     SCOPED_TRACE(opener);
-    platform::LinuxShellLauncher launcher(opener);
+    platform::launch::LinuxShellLauncher launcher(opener);
     EXPECT_NO_THROW(launcher.Open("https://example.org/"));
     EXPECT_FALSE(HasChildProcess());
   }

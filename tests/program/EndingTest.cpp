@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -62,6 +63,18 @@ class EndingTest : public ProgramTest {
   void RequireTheLinkRunning(const std::string& after) {
     const std::size_t before = LoggedReports().size();
     Require([&] { return LoggedReports().size() >= before + 3; }, "the link still running after " + after);
+  }
+
+  // SIGTERM, SIGHUP and SIGINT in turn every millisecond until the process is gone (or the
+  // bound has passed); `watch` runs between them.
+  void SignalUntilTheEnd(const std::function<void()>& watch = [] {}) {
+    constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+    const auto deadline = std::chrono::steady_clock::now() + kStateBound;
+    for (int sent = 0; program_->Running() && std::chrono::steady_clock::now() < deadline; ++sent) {
+      program_->Signal(kSignals[sent % 3]);
+      watch();
+      std::this_thread::sleep_for(1ms);
+    }
   }
 
   // Waits for the end, watching for a box all the while; how it ended.
@@ -175,12 +188,7 @@ TEST_P(TwoSignalsTest, EndWithZeroAndTheSettingsWrittenOnce) {
     program_->Signal(SIGTERM);
   } else {
     WaitUntil([&] { return writes.Count() > 0 || !program_->Running(); });
-    constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-    const auto deadline = std::chrono::steady_clock::now() + kStateBound;
-    for (int sent = 0; program_->Running() && std::chrono::steady_clock::now() < deadline; ++sent) {
-      program_->Signal(kSignals[sent % 3]);
-      std::this_thread::sleep_for(1ms);
-    }
+    SignalUntilTheEnd();
   }
 
   EXPECT_EQ(WaitForEnd(), "exit 0");
@@ -194,6 +202,38 @@ INSTANTIATE_TEST_SUITE_P(Ending, TwoSignalsTest,
                                            TwoSignalsCase{"FiveMsApartActive", true, 5ms},
                                            TwoSignalsCase{"AfterTheSaveUntilTheEndActive", true, std::nullopt}),
                          CaseName<TwoSignalsCase>);
+
+// A start that fails in the form's creation (its HID layer cannot be made) shows the error
+// before the main window. A termination signal then ends the program with that box: exit 0,
+// no main window, and the settings file as it was: the form had not read it yet and holds
+// only the preset, which must not replace the user's choices. The signals after the first
+// change nothing, up to the process's end.
+class StartUpErrorTest : public EndingTest {
+ protected:
+  std::filesystem::path ProgramFile() const override { return WQ_PROGRAM_WITHOUT_HID; }
+
+  bool MainWindowShown() {
+    const std::optional<Window> window = desktop_.TopLevelNamed(Pid(), kMainCaption);
+    return window && desktop_.Viewable(*window);
+  }
+};
+
+TEST_F(StartUpErrorTest, SignalsDuringItsBoxEndWithZeroAndLeaveTheSettingsFileAsItWas) {
+  const std::string text = KeyboardStyle().FileText();
+  Write(SettingsFile(), text);
+  Start({}, false);
+  Require([&] { return BoxShown(); }, "the error box of the start");
+  FileWrites writes(SettingsFile());
+  ASSERT_FALSE(MainWindowShown());
+
+  program_->Signal(SIGTERM);
+  bool mainWindowSeen = false;
+  SignalUntilTheEnd([&] { mainWindowSeen = mainWindowSeen || MainWindowShown(); });
+  EXPECT_EQ(WaitForEnd(), "exit 0");
+  EXPECT_FALSE(mainWindowSeen) << "the program went on after the box";
+  EXPECT_EQ(writes.Count(), 0);
+  EXPECT_EQ(SavedSettings(), text);
+}
 
 // Under nohup the program's parent ignores SIGHUP for it: that stays so, while the signals
 // the parent left alone end the program as always.

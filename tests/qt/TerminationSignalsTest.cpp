@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <stdexcept>
 
 #include "QtFixture.h"
 
@@ -90,6 +91,23 @@ TEST_F(TerminationSignalsTest, ASignalIgnoredBeforeStaysIgnoredAndAllAreIgnoredO
   ASSERT_EQ(std::raise(SIGTERM), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TerminationSignalsTest, OneAtATimeAndANewOneTakesTheSignalsOnceTheFirstIsGone) {
+  SetDisposition(SIGTERM, SIG_DFL);
+  int firstCalls = 0;
+  {
+    const TerminationSignals first([&firstCalls] { ++firstCalls; });
+    EXPECT_THROW(TerminationSignals([] {}), std::logic_error);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(RunLoopUntil([&] { return firstCalls == 1; })) << "the first goes on after the refusal";
+  }
+  SetDisposition(SIGTERM, SIG_DFL);
+  int secondCalls = 0;
+  const TerminationSignals second([&secondCalls] { ++secondCalls; });
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  ASSERT_TRUE(RunLoopUntil([&] { return secondCalls == 1; }));
+  EXPECT_EQ(firstCalls, 1);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class RecordingUinputPort::Device final : public UinputDevice {
     return 0;
   }
 
+  std::string EventNode() const override { return {}; }
+
  private:
   RecordingUinputPort& port_;
   std::string name_;

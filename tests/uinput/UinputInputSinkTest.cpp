@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mapping/Injection.h"
 #include "mapping/InputNames.h"
 #include "packaging/InstallPaths.h"
+#include "platform/VirtualKeys.h"
 #include "platform/uinput/EventCodes.h"
 #include "tests/uinput/RecordingUinputPort.h"
 
@@ -28,6 +31,18 @@ using testing::HasSubstr;
 
 constexpr const char* kKeyboard = "WiiQuibo virtual keyboard";
 constexpr const char* kMouse = "WiiQuibo virtual mouse";
+
+// The key table gives each key's event code as a plain number: the kernel's own.
+constexpr std::pair<std::uint8_t, int> kKernelKeyCodes[] = {
+    {VK_TAB, KEY_TAB},     {VK_RETURN, KEY_ENTER}, {VK_SHIFT, KEY_LEFTSHIFT}, {VK_CONTROL, KEY_LEFTCTRL},
+    {VK_ESCAPE, KEY_ESC},  {VK_SPACE, KEY_SPACE},  {VK_LEFT, KEY_LEFT},       {VK_UP, KEY_UP},
+    {VK_RIGHT, KEY_RIGHT}, {VK_DOWN, KEY_DOWN},    {VK_L, KEY_L},             {VK_M, KEY_M},
+    {VK_F11, KEY_F11},
+};
+static_assert(std::size(kKernelKeyCodes) == kVirtualKeys.size());
+static_assert(std::ranges::all_of(kKernelKeyCodes, [](const auto& row) {
+  return FindVirtualKey(row.first) && FindVirtualKey(row.first)->evdev == row.second;
+}));
 
 // The fourteen key names the assignments can give.
 constexpr const char* kKeyNames[] = {"UP",    "DOWN",    "LEFT",      "RIGHT",     "SPACE",
@@ -53,9 +68,9 @@ TEST(UinputSetup, KeyboardEnablesExactlyTheKeysOfTheKeyNames) {
     const mapping::KeyName* key = mapping::FindKey(name);
     ASSERT_NE(key, nullptr) << name;
     for (std::size_t i = 0; i < key->count; ++i) {
-      const int code = KeyCodeForVirtualKey(key->codes[i]);
-      EXPECT_NE(code, KEY_RESERVED) << name;
-      pressed.insert(code);
+      const std::optional<VirtualKey> pressedKey = FindVirtualKey(key->codes[i]);
+      ASSERT_TRUE(pressedKey) << name;
+      pressed.insert(pressedKey->evdev);
     }
   }
   RecordingUinputPort port;

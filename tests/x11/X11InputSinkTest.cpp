@@ -1,16 +1,20 @@
 // The X11 input sink against a private Xvfb, watched by a separate X client.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/support/ScopedEnv.h"
+#include "platform/VirtualKeys.h"
 #include "platform/x11/X11InputSink.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/RecordingClient.h"
@@ -30,7 +34,7 @@ class X11InputSinkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = std::make_unique<XvfbServer>(kWidth, kHeight);
-    sink_ = platform::OpenX11InputSink(server_->Display());
+    sink_ = platform::x11::OpenX11InputSink(server_->Display());
     client_ = std::make_unique<RecordingClient>(server_->Display());
   }
   static void TearDownTestSuite() {
@@ -44,9 +48,22 @@ class X11InputSinkTest : public ::testing::Test {
   static void Release(std::uint8_t key) { sink_->Key(key, platform::Press::Up); }
 
   static inline std::unique_ptr<XvfbServer> server_;
-  static inline std::unique_ptr<platform::X11InputSink> sink_;
+  static inline std::unique_ptr<platform::x11::X11InputSink> sink_;
   static inline std::unique_ptr<RecordingClient> client_;
 };
+
+// The key table gives each key's keysym as a plain number: X's own.
+constexpr std::pair<std::uint8_t, KeySym> kXKeysyms[] = {
+    {platform::VK_TAB, XK_Tab},         {platform::VK_RETURN, XK_Return}, {platform::VK_SHIFT, XK_Shift_L},
+    {platform::VK_CONTROL, XK_Control_L}, {platform::VK_ESCAPE, XK_Escape}, {platform::VK_SPACE, XK_space},
+    {platform::VK_LEFT, XK_Left},       {platform::VK_UP, XK_Up},         {platform::VK_RIGHT, XK_Right},
+    {platform::VK_DOWN, XK_Down},       {platform::VK_L, XK_l},           {platform::VK_M, XK_m},
+    {platform::VK_F11, XK_F11},
+};
+static_assert(std::size(kXKeysyms) == platform::kVirtualKeys.size());
+static_assert(std::ranges::all_of(kXKeysyms, [](const auto& row) {
+  return platform::FindVirtualKey(row.first) && platform::FindVirtualKey(row.first)->keysym == row.second;
+}));
 
 struct KeyRow {
   std::uint8_t virtualKey;
@@ -205,8 +222,8 @@ std::string UnusedDisplay() {
 
 std::string OpenError(const std::string& displayName) {
   try {
-    platform::OpenX11InputSink(displayName);
-  } catch (const platform::X11Error& error) {
+    platform::x11::OpenX11InputSink(displayName);
+  } catch (const platform::x11::X11Error& error) {
     return error.what();
   }
   return "no error";

@@ -1,4 +1,4 @@
-#include "shell/qt/QtMainWindow.h"
+#include "shell/qt/MainFormView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Overloaded.h"
 #include "shell/MainWindow1.h"
 #include "shell/qt/Art.h"
 #include "shell/qt/Backdrop.h"
@@ -25,7 +26,7 @@
 #include "shell/qt/MainWindowLayout.h"
 #include "shell/qt/TrayIcon.h"
 #include "shell/qt/TrayIconClicks.h"
-#include "shell/qt/WiiFormWindow.h"
+#include "shell/qt/WiiFormView.h"
 
 namespace wq::shell::qt {
 namespace {
@@ -37,12 +38,80 @@ void PlaceWidget(QWidget& widget, const char* name, const QRect& place) {
   widget.setGeometry(place);
 }
 
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <typename... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
+// The user's action runs the form's handler; its errors go to the error box.
+template <typename Sender, typename Signal>
+void ConnectHandler(Sender& sender, Signal signal, TMainForm1& form, void (TMainForm1::*handler)()) {
+  QObject::connect(&sender, signal, &sender, Guarded([&form, handler](auto&&...) { (form.*handler)(); }));
+}
+
+QPushButton& AddPushButton(QWidget& parent, const ButtonRow& row, TMainForm1& form) {
+  auto* button = new QPushButton(Text(row.caption), &parent);
+  PlaceWidget(*button, row.name, row.place);
+  button->setToolTip(Text(row.hint));
+  ConnectHandler(*button, &QPushButton::clicked, form, row.handler);
+  return *button;
+}
+
+// A picture button with a folder on it, which picks a file for the edit beside it.
+void AddFolderButton(QWidget& parent, const ButtonRow& row, TMainForm1& form) {
+  auto* button = new QToolButton(&parent);
+  PlaceWidget(*button, row.name, row.place);
+  button->setToolTip(Text(row.hint));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRaise(true);
+  button->setIcon(FolderIcon());
+  button->setIconSize(QSize(16, 16));
+  ConnectHandler(*button, &QToolButton::clicked, form, row.handler);
+}
+
+// The widget of one assignment control, bound to it; the control's kind chooses the widget.
+QWidget& AddAssignmentWidget(QWidget& parent, const AssignmentRow& row, TMainForm1& form,
+                             std::vector<QRadioButton*>& radioGroup) {
+  QWidget* widget = std::visit(
+      platform::Overloaded{
+          [&](platform::TComboBox TMainForm1::*member) -> QWidget* {
+            auto* box = new DropDownList(&parent);
+            box->setMaxVisibleItems(20);
+            box->setCursor(Qt::PointingHandCursor);
+            Bind(*box, form.*member);
+            return box;
+          },
+          [&](platform::TEdit TMainForm1::*member) -> QWidget* {
+            auto* edit = new QLineEdit(&parent);
+            Bind(*edit, form.*member);
+            return edit;
+          },
+          [&](platform::TRadioButton TMainForm1::*member) -> QWidget* {
+            auto* radio = new QRadioButton(&parent);
+            QFont font = radio->font();
+            font.setPixelSize(16);
+            radio->setFont(font);
+            QPalette white = radio->palette();
+            white.setColor(QPalette::WindowText, Qt::white);
+            radio->setPalette(white);
+            Bind(*radio, form.*member);
+            radioGroup.push_back(radio);
+            return radio;
+          },
+      },
+      row.control);
+  PlaceWidget(*widget, row.name, row.place);
+  widget->setToolTip(Text(row.hint));
+  return *widget;
+}
+
+void FillMenu(QMenu& menu, TMainForm1& form) {
+  for (const MenuRow& row : kPopupMenu1) {
+    if (row.caption == nullptr) {
+      menu.addSeparator()->setObjectName(Text(row.name));
+      continue;
+    }
+    QAction* action = menu.addAction(Text(row.caption));
+    action->setObjectName(Text(row.name));
+    ConnectHandler(*action, &QAction::triggered, form, row.handler);
+  }
+}
 
 // The file filter of the pickers. As on the desktop it comes from, "*.*" means every file,
 // those without a dot in their name included.
@@ -50,7 +119,7 @@ constexpr const char* kAllFilesFilter = "すべてのファイル (*.*)";
 
 }  // namespace
 
-QtMainWindow::QtMainWindow()
+MainFormView::MainFormView()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       PopupMenu1_(new QMenu(this)) {
   setObjectName("MainForm1");
@@ -76,94 +145,40 @@ QtMainWindow::QtMainWindow()
   PopupMenu1_->setObjectName("PopupMenu1");
 }
 
-QtMainWindow::~QtMainWindow() = default;
+MainFormView::~MainFormView() = default;
 
-void QtMainWindow::BindForm(TMainForm1& form) {
+void MainFormView::BindForm(TMainForm1& form) {
   form_ = &form;
 
-  auto* button1 = new QPushButton(Text(kButton1.caption), this);
-  PlaceWidget(*button1, kButton1.name, kButton1.place);
-  button1->setToolTip(Text(kButton1.hint));
-  button1->setCursor(Qt::PointingHandCursor);
-  connect(button1, &QPushButton::clicked, this, Guarded([&form](bool) { form.Button1Click(); }));
+  QPushButton& button1 = AddPushButton(*this, kButton1, form);
+  button1.setCursor(Qt::PointingHandCursor);
+  AddPushButton(*this, kButton2, form).setVisible(false);
 
-  auto* button2 = new QPushButton(Text(kButton2.caption), this);
-  PlaceWidget(*button2, kButton2.name, kButton2.place);
-  button2->setVisible(false);
-  connect(button2, &QPushButton::clicked, this, Guarded([&form](bool) { form.Button2Click(); }));
-
-  QWidget* previous = button1;
+  // The assignment controls follow Button1 in tab order, as their table lists them.
+  QWidget* previous = &button1;
   std::vector<QRadioButton*> radioGroup;
   for (const AssignmentRow& row : kAssignmentRows) {
-    QWidget* widget = std::visit(
-        Overloaded{
-            [&](platform::TComboBox TMainForm1::*member) -> QWidget* {
-              auto* box = new DropDownList(this);
-              box->setMaxVisibleItems(20);
-              box->setCursor(Qt::PointingHandCursor);
-              Bind(*box, form.*member);
-              return box;
-            },
-            [&](platform::TEdit TMainForm1::*member) -> QWidget* {
-              auto* edit = new QLineEdit(this);
-              Bind(*edit, form.*member);
-              return edit;
-            },
-            [&](platform::TRadioButton TMainForm1::*member) -> QWidget* {
-              auto* radio = new QRadioButton(this);
-              QFont font = radio->font();
-              font.setPixelSize(16);
-              radio->setFont(font);
-              QPalette white = radio->palette();
-              white.setColor(QPalette::WindowText, Qt::white);
-              radio->setPalette(white);
-              Bind(*radio, form.*member);
-              radioGroup.push_back(radio);
-              return radio;
-            },
-        },
-        row.control);
-    PlaceWidget(*widget, row.name, row.place);
-    widget->setToolTip(Text(row.hint));
-    setTabOrder(previous, widget);
-    previous = widget;
+    QWidget& widget = AddAssignmentWidget(*this, row, form, radioGroup);
+    setTabOrder(previous, &widget);
+    previous = &widget;
   }
   GroupRadioButtons(radioGroup);
 
-  const std::array<void (TMainForm1::*)(), 3> pickers{&TMainForm1::SpeedButton1Click, &TMainForm1::SpeedButton2Click,
-                                                     &TMainForm1::SpeedButton3Click};
-  for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
-    const ButtonRow& row = kSpeedButtons[i];
-    auto* button = new QToolButton(this);
-    PlaceWidget(*button, row.name, row.place);
-    button->setToolTip(Text(row.hint));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRaise(true);
-    button->setIcon(FolderIcon());
-    button->setIconSize(QSize(16, 16));
-    connect(button, &QToolButton::clicked, this, Guarded([&form, handler = pickers[i]](bool) { (form.*handler)(); }));
+  for (const ButtonRow& row : kSpeedButtons) {
+    AddFolderButton(*this, row, form);
   }
 
-  for (const MenuRow& row : kPopupMenu1) {
-    if (row.caption == nullptr) {
-      PopupMenu1_->addSeparator()->setObjectName(Text(row.name));
-      continue;
-    }
-    QAction* action = PopupMenu1_->addAction(Text(row.caption));
-    action->setObjectName(Text(row.name));
-    connect(action, &QAction::triggered, this, Guarded([&form, handler = row.handler](bool) { (form.*handler)(); }));
-  }
+  FillMenu(*PopupMenu1_, form);
   // The icon restores on a double click of any button where the tray embeds it (XEmbed), and
   // on the host's activation of the icon, its click, where a StatusNotifier host draws it.
   const auto restore = Guarded([&form] { form.S1Click(); });
   new TrayIconClicks(*PopupMenu1_, restore, this);
   TrayIcon1_ = new TrayIcon(*PopupMenu1_, restore, this);
 
-  button1->setFocus();
+  button1.setFocus();
 }
 
-void QtMainWindow::closeEvent(QCloseEvent* event) {
+void MainFormView::closeEvent(QCloseEvent* event) {
   // The window itself never closes: the program ends when the form's close completes.
   event->ignore();
   if (form_ != nullptr) {
@@ -171,23 +186,23 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
   }
 }
 
-void QtMainWindow::ShowWindow() { show(); }
+void MainFormView::ShowWindow() { show(); }
 
-void QtMainWindow::HideWindow() { hide(); }
+void MainFormView::HideWindow() { hide(); }
 
 // The program's windows are hidden right after this, and a hidden window keeps none of its
 // own taskbar place here: minimised, it would take "initially iconic" into its next show,
 // and the window manager's un-minimise would then race the restore. So the window's state is
 // left alone, and a restore shows it normal.
-void QtMainWindow::MinimizeApplication() {}
+void MainFormView::MinimizeApplication() {}
 
-void QtMainWindow::RestoreApplication() {
+void MainFormView::RestoreApplication() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
   raise();
   activateWindow();
 }
 
-void QtMainWindow::SetTrayIconVisible(bool visible) {
+void MainFormView::SetTrayIconVisible(bool visible) {
   if (visible && !TrayIcon::Available()) {
     throw ETrayIconError(kCannotCreateTrayIcon);
   }
@@ -196,7 +211,7 @@ void QtMainWindow::SetTrayIconVisible(bool visible) {
   }
 }
 
-std::optional<std::string> QtMainWindow::PickFile(const std::string& fileName) {
+std::optional<std::string> MainFormView::PickFile(const std::string& fileName) {
   QFileDialog OpenDialog1(this);
   OpenDialog1.setObjectName("OpenDialog1");
   OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
@@ -216,9 +231,9 @@ std::optional<std::string> QtMainWindow::PickFile(const std::string& fileName) {
   return OpenDialog1.selectedFiles().front().toStdString();
 }
 
-void QtMainWindow::ShowWiiForm() {
+void MainFormView::ShowWiiForm() {
   if (!wiiForm_ && form_ != nullptr && form_->WiiForm1() != nullptr) {
-    wiiForm_ = std::make_unique<WiiFormWindow>(*form_->WiiForm1());
+    wiiForm_ = std::make_unique<WiiFormView>(*form_->WiiForm1());
   }
   if (wiiForm_) {
     wiiForm_->show();
@@ -226,11 +241,11 @@ void QtMainWindow::ShowWiiForm() {
   }
 }
 
-void QtMainWindow::MessageBeep() { QApplication::beep(); }
+void MainFormView::MessageBeep() { QApplication::beep(); }
 
-void QtMainWindow::ShowMessage(const std::string& text) { ShowMessageBox(isVisible() ? this : nullptr, text); }
+void MainFormView::ShowMessage(const std::string& text) { ShowMessageBox(isVisible() ? this : nullptr, text); }
 
-void QtMainWindow::EndProgram() {
+void MainFormView::EndProgram() {
   if (TrayIcon1_ != nullptr) {
     TrayIcon1_->SetVisible(false);
   }

@@ -8,12 +8,12 @@ class TWiiForm1;
 
 namespace wq::shell::qt {
 
-// The link window on screen ("WiiRemote"): the device list, Start and Stop, the report sizes
-// and the counter period. It stays hidden in normal use; the hidden WiiForm button of the
+// TWiiForm1's view: the link window on screen ("WiiRemote"), with the device list, Start and
+// Stop, the report sizes and the counter period. It stays hidden in normal use; the hidden WiiForm button of the
 // main window shows it. The link window must outlive it. UI thread only.
-class WiiFormWindow final : public QWidget {
+class WiiFormView final : public QWidget {
  public:
-  explicit WiiFormWindow(link::TWiiForm1& form);
+  explicit WiiFormView(link::TWiiForm1& form);
 
   static constexpr int kClientWidth = 353;
   static constexpr int kClientHeight = 351;

@@ -1,19 +1,16 @@
-#include "shell/qt/WiiFormWindow.h"
+#include "shell/qt/WiiFormView.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <array>
 
 #include "link/WiiWindow1.h"
+#include "shell/qt/ApplicationLook.h"
 #include "shell/qt/Bindings.h"
 #include "shell/qt/ErrorBox.h"
-#include "shell/qt/MainWindowLayout.h"
 
 namespace wq::shell::qt {
 namespace {
@@ -64,19 +61,13 @@ constexpr std::array<ReadOnlyEdit, 6> kReadOnlyEdits{{
 
 }  // namespace
 
-WiiFormWindow::WiiFormWindow(link::TWiiForm1& form)
+WiiFormView::WiiFormView(link::TWiiForm1& form)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("WiiForm1");
   setWindowTitle("WiiRemote");
   setFixedSize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    // Centred on the desktop.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
-  QFont font(Text(kFontFamily));
-  font.setPixelSize(kFontPixelSize);
-  setFont(font);
+  Centre(*this);
 
   auto* list = Placed(new QListWidget(this), "ListBox0", {8, 8, 160, 120});
   Bind(*list, form.ListBox0);

@@ -30,19 +30,17 @@
 #include <string>
 #include <vector>
 
+#include "shell/qt/ApplicationLook.h"
 #include "shell/qt/MainWindowLayout.h"
-#include "shell/qt/WiiFormWindow.h"
-#include "tests/shell_qt/MainWindowFixture.h"
+#include "shell/qt/WiiFormView.h"
+#include "tests/shell_qt/MainFormViewFixture.h"
 
 namespace wq::shell::qt {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-[[maybe_unused]] testing::Environment* const kQtApplication =
-    testing::AddGlobalTestEnvironment(new test::QtApplicationEnvironment("offscreen"));
-
-using MainWindowWidgetTest = test::MainWindowTest;
+using MainFormViewTest = test::MainFormViewFixture;
 using test::WhenModalShows;
 
 // What a message or error box showed.
@@ -70,7 +68,7 @@ struct PlaceCase {
   const char* hint;
 };
 
-TEST_F(MainWindowWidgetTest, WindowControlsStandWhereTheyBelongWithTheirHintsAndTabOrder) {
+TEST_F(MainFormViewTest, WindowControlsStandWhereTheyBelongWithTheirHintsAndTabOrder) {
   EXPECT_EQ(view->windowTitle(), QString::fromUtf8("Wii-Quibo: Mouse&Keyboard"));
   EXPECT_EQ(view->size(), QSize(435, 641));
   EXPECT_EQ(view->minimumSize(), view->maximumSize()) << "fixed size";
@@ -116,7 +114,7 @@ TEST_F(MainWindowWidgetTest, WindowControlsStandWhereTheyBelongWithTheirHintsAnd
 
 // The controls outside the tab order: the folder buttons with their hints, the labels with
 // their texts (in the hint's column).
-TEST_F(MainWindowWidgetTest, FolderButtonsAndLabelsStandWhereTheyBelong) {
+TEST_F(MainFormViewTest, FolderButtonsAndLabelsStandWhereTheyBelong) {
   const PlaceCase buttons[] = {
       {"SpeedButton1", {408, 178, 20, 20}, "HOMEボタン割り当て(ランチャー)"},
       {"SpeedButton2", {408, 226, 20, 20}, "1ボタン割り当て(ランチャー)"},
@@ -144,7 +142,7 @@ TEST_F(MainWindowWidgetTest, FolderButtonsAndLabelsStandWhereTheyBelong) {
 
 // The pictures are drawn at whatever size a desktop asks for, from a tray's 16 pixels to a
 // launcher's 256; the folder glyph has a grey variant of its own for a disabled button.
-TEST_F(MainWindowWidgetTest, IconsAreDrawnAtEverySizeAskedFor) {
+TEST_F(MainFormViewTest, IconsAreDrawnAtEverySizeAskedFor) {
   const auto opaque = [](const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -169,7 +167,7 @@ TEST_F(MainWindowWidgetTest, IconsAreDrawnAtEverySizeAskedFor) {
   }
 }
 
-TEST_F(MainWindowWidgetTest, ComboBoxesOnlyPickTheirItems) {
+TEST_F(MainFormViewTest, ComboBoxesOnlyPickTheirItems) {
   QComboBox& motion = Find<QComboBox>("ComboBox0");
   EXPECT_FALSE(motion.isEditable());
   ASSERT_EQ(motion.count(), 3);
@@ -187,7 +185,7 @@ TEST_F(MainWindowWidgetTest, ComboBoxesOnlyPickTheirItems) {
 }
 
 // Every callout bar shows whole, over the picture of the Remote up to its button.
-TEST_F(MainWindowWidgetTest, CalloutsAreDrawnOverThePicture) {
+TEST_F(MainFormViewTest, CalloutsAreDrawnOverThePicture) {
   const QImage window = view->grab().toImage();
   ASSERT_EQ(window.size(), view->size());
   for (const CalloutRow& callout : kCallouts) {
@@ -203,7 +201,7 @@ TEST_F(MainWindowWidgetTest, CalloutsAreDrawnOverThePicture) {
 }
 
 // Whatever the style, and however wide the desktop's font draws the items.
-TEST_F(MainWindowWidgetTest, DroppedDownListsShowEveryItemWhole) {
+TEST_F(MainFormViewTest, DroppedDownListsShowEveryItemWhole) {
   const QList<QComboBox*> boxes = view->findChildren<QComboBox*>();
   ASSERT_EQ(boxes.size(), 6);
   for (const char* styleName : {"Fusion", "Windows"}) {
@@ -228,17 +226,21 @@ TEST_F(MainWindowWidgetTest, DroppedDownListsShowEveryItemWhole) {
   }
 }
 
-TEST_F(MainWindowWidgetTest, TheLinkWindowOpensCentredOnTheDesktop) {
+TEST_F(MainFormViewTest, BothWindowsOpenCentredOnTheDesktop) {
+  Centre(*view);  // as the program does before its first show
   form->Button2Click();
   ASSERT_NE(view->WiiForm(), nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view->WiiForm()));
-  const QPoint offset = view->WiiForm()->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
-  // Within a pixel, as an odd size has no middle pixel.
-  EXPECT_LE(std::abs(offset.x()), 1);
-  EXPECT_LE(std::abs(offset.y()), 1);
+  for (const QWidget* window : {static_cast<QWidget*>(view.get()), static_cast<QWidget*>(view->WiiForm())}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    const QPoint offset = window->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within a pixel, as an odd size has no middle pixel.
+    EXPECT_LE(std::abs(offset.x()), 1);
+    EXPECT_LE(std::abs(offset.y()), 1);
+  }
 }
 
-TEST_F(MainWindowWidgetTest, RadioButtonClicksApplyThePresetsByTheGroupRules) {
+TEST_F(MainFormViewTest, RadioButtonClicksApplyThePresetsByTheGroupRules) {
   QRadioButton& mouse = Find<QRadioButton>("RadioButton1");
   QRadioButton& keyboard = Find<QRadioButton>("RadioButton2");
   form->ComboBox2.SetItemIndex(2);  // changed by hand under Mouse Style
@@ -260,7 +262,7 @@ TEST_F(MainWindowWidgetTest, RadioButtonClicksApplyThePresetsByTheGroupRules) {
 
 // The keyboard alone reaches either style: Tab stops at the checked radio button only, and
 // the arrow keys move the check (applying the preset) and the focus inside the group.
-TEST_F(MainWindowWidgetTest, KeyboardStyleIsChosenWithTabAndTheArrowKeys) {
+TEST_F(MainFormViewTest, KeyboardStyleIsChosenWithTabAndTheArrowKeys) {
   QRadioButton& mouse = Find<QRadioButton>("RadioButton1");
   QRadioButton& keyboard = Find<QRadioButton>("RadioButton2");
   view->activateWindow();
@@ -292,7 +294,7 @@ TEST_F(MainWindowWidgetTest, KeyboardStyleIsChosenWithTabAndTheArrowKeys) {
   EXPECT_TRUE(mouse.isChecked()) << "Space on the checked button leaves it checked";
 }
 
-TEST_F(MainWindowWidgetTest, TypingInAnEditChangesItsControl) {
+TEST_F(MainFormViewTest, TypingInAnEditChangesItsControl) {
   QLineEdit& edit = Find<QLineEdit>("Edit2");
   edit.setFocus();
   edit.selectAll();
@@ -300,7 +302,7 @@ TEST_F(MainWindowWidgetTest, TypingInAnEditChangesItsControl) {
   EXPECT_EQ(form->Edit2.Text(), "/usr/bin/xterm");
 }
 
-TEST_F(MainWindowWidgetTest, FilePickerFillsTheEditWhenConfirmedAndLeavesItWhenCancelled) {
+TEST_F(MainFormViewTest, FilePickerFillsTheEditWhenConfirmedAndLeavesItWhenCancelled) {
   const std::filesystem::path chosen = dir / "launch-me";  // no dot: "*.*" must still show it
   std::ofstream(chosen) << "#!/bin/sh\n";
   form->Edit3.SetText(chosen.string());
@@ -330,7 +332,7 @@ TEST_F(MainWindowWidgetTest, FilePickerFillsTheEditWhenConfirmedAndLeavesItWhenC
 }
 
 // Each folder button's choice goes into the edit beside it, and into no other.
-TEST_F(MainWindowWidgetTest, EachFolderButtonFillsItsOwnEdit) {
+TEST_F(MainFormViewTest, EachFolderButtonFillsItsOwnEdit) {
   const std::array<const char*, 3> buttons{"SpeedButton1", "SpeedButton2", "SpeedButton3"};
   const std::array<const char*, 3> edits{"Edit1", "Edit2", "Edit3"};
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -356,7 +358,7 @@ TEST_F(MainWindowWidgetTest, EachFolderButtonFillsItsOwnEdit) {
 
 // The file dialog shows every name and detail whole, however narrow it opens: no column of
 // it cuts a text short ("PN…ge" for "PNG image").
-TEST_F(MainWindowWidgetTest, TheFileDialogShowsItsEntriesWhole) {
+TEST_F(MainFormViewTest, TheFileDialogShowsItsEntriesWhole) {
   for (const char* name : {"notes.txt", "picture.png", "launch-me", "a-rather-long-program-name.sh"}) {
     std::ofstream(dir / name) << std::string(12345, 'x');
   }
@@ -409,7 +411,7 @@ TEST_F(MainWindowWidgetTest, TheFileDialogShowsItsEntriesWhole) {
 }
 
 // Qt's own texts are in Japanese, as the program's are, whatever the locale (here C).
-TEST_F(MainWindowWidgetTest, QtsOwnTextsAreJapanese) {
+TEST_F(MainFormViewTest, QtsOwnTextsAreJapanese) {
   Texts buttons;
   Texts labels;
   WhenModalShows([&](QWidget& modal) {
@@ -439,7 +441,7 @@ TEST_F(MainWindowWidgetTest, QtsOwnTextsAreJapanese) {
 
 // The tray icon's menu: its items and separators in order, each item reached by its access
 // key and doing its own thing.
-TEST_F(MainWindowWidgetTest, TrayMenuItemsInOrderEachByItsAccessKey) {
+TEST_F(MainFormViewTest, TrayMenuItemsInOrderEachByItsAccessKey) {
   QMenu& menu = view->PopupMenu1();
   Texts items;
   for (const QAction* action : menu.actions()) {
@@ -476,7 +478,7 @@ TEST_F(MainWindowWidgetTest, TrayMenuItemsInOrderEachByItsAccessKey) {
 
 // What the user is told, as opposed to an error: a plain box without an icon, captioned with
 // the application title.
-TEST_F(MainWindowWidgetTest, PlainMessagesHaveNoIcon) {
+TEST_F(MainFormViewTest, PlainMessagesHaveNoIcon) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -508,7 +510,7 @@ TEST_F(MainWindowWidgetTest, PlainMessagesHaveNoIcon) {
   }
 }
 
-TEST_F(MainWindowWidgetTest, AHandlersErrorIsShownInTheErrorBoxAndTheProgramGoesOn) {
+TEST_F(MainFormViewTest, AHandlersErrorIsShownInTheErrorBoxAndTheProgramGoesOn) {
   // No notification area on the offscreen platform: activation raises the tray's error.
   const ShownBox box = ClickAndAnswerTheBox(Find<QPushButton>("Button1"));
   EXPECT_EQ(box.caption, "Wii-Quibo: Mouse&Keyboard Style");
@@ -519,7 +521,7 @@ TEST_F(MainWindowWidgetTest, AHandlersErrorIsShownInTheErrorBoxAndTheProgramGoes
   form->WiiForm1()->Button2Click();
 }
 
-TEST_F(MainWindowWidgetTest, FailedSaveShowsItsErrorAndTheWindowStays) {
+TEST_F(MainFormViewTest, FailedSaveShowsItsErrorAndTheWindowStays) {
   std::filesystem::create_directory(form->SettingsFile());  // cannot be written as a file
   QString text;
   WhenModalShows([&](QWidget& modal) {

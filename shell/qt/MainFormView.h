@@ -20,16 +20,16 @@ class TMainForm1;
 namespace wq::shell::qt {
 
 class TrayIcon;
-class WiiFormWindow;
+class WiiFormView;
 
-// The main window on screen, with the tray icon and its menu: shows TMainForm1's controls
-// and forwards the user's actions to it. Built in two steps, since the form needs its view
+// TMainForm1's view: the main window on screen, with the tray icon and its menu. Shows the
+// form's controls and forwards the user's actions to it. Built in two steps, since the form needs its view
 // before the view can show the form's controls: construct, then BindForm once the form exists
 // and before FormCreate's link window is shown. UI thread only.
-class QtMainWindow final : public QWidget, public MainView {
+class MainFormView final : public QWidget, public MainView {
  public:
-  QtMainWindow();
-  ~QtMainWindow() override;
+  MainFormView();
+  ~MainFormView() override;
 
   // Makes the widgets of the form's controls and connects the handlers.
   void BindForm(TMainForm1& form);
@@ -48,7 +48,7 @@ class QtMainWindow final : public QWidget, public MainView {
 
   QMenu& PopupMenu1() const { return *PopupMenu1_; }
   // The link window, once the form has one and it was asked for.
-  WiiFormWindow* WiiForm() const { return wiiForm_.get(); }
+  WiiFormView* WiiForm() const { return wiiForm_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -59,7 +59,7 @@ class QtMainWindow final : public QWidget, public MainView {
   TMainForm1* form_ = nullptr;
   TrayIcon* TrayIcon1_ = nullptr;
   QMenu* PopupMenu1_;
-  std::unique_ptr<WiiFormWindow> wiiForm_;
+  std::unique_ptr<WiiFormView> wiiForm_;
 };
 
 }  // namespace wq::shell::qt

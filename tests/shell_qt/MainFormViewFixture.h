@@ -16,7 +16,7 @@
 #include "platform/sim/SimRemote.h"
 #include "shell/MainWindow1.h"
 #include "shell/qt/ApplicationLook.h"
-#include "shell/qt/QtMainWindow.h"
+#include "shell/qt/MainFormView.h"
 #include "tests/mapping/FakeTargets.h"
 #include "tests/support/RecordingInputSink.h"
 #include "tests/support/TempDir.h"
@@ -58,10 +58,10 @@ inline void WhenModalShows(std::function<void(QWidget&)> answer) {
 
 // The real main window over the real form, the simulated Remote on the manual loop, input
 // and launches recorded, the settings file in a folder of its own. The window is shown.
-class MainWindowTest : public testing::Test {
+class MainFormViewFixture : public testing::Test {
  protected:
-  MainWindowTest() {
-    view = std::make_unique<QtMainWindow>();
+  MainFormViewFixture() {
+    view = std::make_unique<MainFormView>();
     form = std::make_unique<TMainForm1>(
         MainFormServices{ui,
                          [this] {
@@ -77,7 +77,7 @@ class MainWindowTest : public testing::Test {
     ui.RunPending();
     view->show();
   }
-  ~MainWindowTest() override {
+  ~MainFormViewFixture() override {
     if (form->WiiForm1() != nullptr) {
       form->WiiForm1()->Button2Click();  // no reader left for the link window's end
     }
@@ -100,7 +100,7 @@ class MainWindowTest : public testing::Test {
   wq::test::RecordingInputSink sink;
   mapping::Injection input{sink};
   mapping::test::RecordingShell launcher{sink.events};
-  std::unique_ptr<QtMainWindow> view;
+  std::unique_ptr<MainFormView> view;
   std::unique_ptr<TMainForm1> form;
 };
 

@@ -94,6 +94,7 @@ void TWiiForm1::Button1Click() {
       Edit0.SetText(std::to_string(interval));
       Timer2->SetEnabled(true);
     }
+    StatusTimer->SetInterval(kFirstStatusDelay);
     StatusTimer->SetEnabled(true);
     Running_ = true;
   } catch (...) {
@@ -178,9 +179,7 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
     } else if (report.Is(remote::InputReportId::StatusReport)) {
       statusSinceData_ = true;
       if (Running_) {
-        // Off and on again: the next request is kStatusInterval from now.
-        StatusTimer->SetEnabled(false);
-        StatusTimer->SetEnabled(true);
+        RestartStatusTimer();
       }
       if (const std::optional<remote::RemoteStatus> status = remote::ParseStatus(report.bytes)) {
         handlers_.HandleStatus(*status);
@@ -220,7 +219,17 @@ void TWiiForm1::Timer2Timer() {
   }
 }
 
-void TWiiForm1::StatusTimerTimer() { SendOutputReport(remote::StatusRequest()); }
+void TWiiForm1::StatusTimerTimer() {
+  RestartStatusTimer();
+  SendOutputReport(remote::StatusRequest());
+}
+
+void TWiiForm1::RestartStatusTimer() {
+  // Off and on again: the next request is kStatusInterval from now.
+  StatusTimer->SetEnabled(false);
+  StatusTimer->SetInterval(kStatusInterval);
+  StatusTimer->SetEnabled(true);
+}
 
 void TWiiForm1::Edit0Change() {
   if (platform::StrToIntDef(Edit0.Text(), 0) <= 0) {

@@ -38,7 +38,6 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
   Timer1->SetInterval(kTimer1Interval);
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Timer2->OnTimer = [this] { Timer2Timer(); };
-  StatusTimer->SetInterval(kStatusInterval);
   StatusTimer->OnTimer = [this] { StatusTimerTimer(); };
   HidCtl_->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
 }

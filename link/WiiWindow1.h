@@ -96,9 +96,11 @@ class TWiiForm1 : private ReaderEvents {
   const std::unique_ptr<platform::Timer> Timer0;  // mode toggle, 10 ms
   const std::unique_ptr<platform::Timer> Timer1;  // cross key, 10 ms; Tag holds the toggle
   const std::unique_ptr<platform::Timer> Timer2;  // counter write, Edit0 ms
-  // Asks for a status report (the battery) when none came for kStatusInterval while the link
-  // runs; each status report handed over starts its wait again.
+  // Asks for a status report (the battery) kFirstStatusDelay after the start, then whenever
+  // none came for kStatusInterval while the link runs; each status report handed over starts
+  // its wait again.
   const std::unique_ptr<platform::Timer> StatusTimer;
+  static constexpr std::uint32_t kFirstStatusDelay = 1000;
   static constexpr std::uint32_t kStatusInterval = 60000;
 
   // State, for the main window and the diagnostic view.
@@ -128,6 +130,7 @@ class TWiiForm1 : private ReaderEvents {
   // Joins the readers stopped from within their own hand-off whose hand-off has returned.
   void JoinRetiredReaders();
   void RemoteMissing();
+  void RestartStatusTimer();
   // Selects the Remote's item in ListBox0; false, with the selection as it was, when no
   // Remote is listed.
   bool SelectRemote();

@@ -27,6 +27,11 @@ class MainView {
   virtual void RestoreApplication() = 0;
   // Adds or removes the notification-area icon; raises ETrayIconError when that fails.
   virtual void SetTrayIconVisible(bool visible) = 0;
+  // A second line of the icon's tool tip, under the program's name (the Remote's battery);
+  // empty: the name alone.
+  virtual void SetTrayStatus(const std::string& line) = 0;
+  // A balloon from the icon with this title, for a while, where the desktop shows them.
+  virtual void ShowTrayBalloon(const std::string& title) = 0;
   // The file-open dialog, starting from `fileName`: the chosen file's full path, or nothing
   // when the user cancels.
   virtual std::optional<std::string> PickFile(const std::string& fileName) = 0;

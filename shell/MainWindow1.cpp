@@ -10,8 +10,10 @@
 #include "platform/PrintableText.h"
 #include "remote/Accelerometer.h"
 #include "remote/OutputReports.h"
+#include "remote/Status.h"
 #include "settings/MakerSite.h"
 #include "settings/SteeringSettings.h"
+#include "shell/TrayTexts.h"
 
 namespace wq::shell {
 
@@ -82,6 +84,9 @@ void TMainForm1::Button1Click() {
   if (MotionSensorOn()) {
     WiiForm1_->Timer0->SetEnabled(true);
   }
+  batteryPercent_.reset();
+  lowBatteryTold_ = false;
+  view_.SetTrayStatus(BatteryLine(batteryPercent_));
   view_.SetTrayIconVisible(true);
   view_.MinimizeApplication();
   view_.HideWindow();
@@ -147,6 +152,16 @@ void TMainForm1::HandleMemoryData(const remote::InputReport& report) {
   }
   if (const std::optional<remote::AccelCalibration> calibration = remote::CalibrationFromReadAnswer(report.bytes)) {
     steering_.SetCalibration(*calibration);
+  }
+}
+
+void TMainForm1::HandleStatus(const remote::RemoteStatus& status) {
+  batteryPercent_ = remote::BatteryPercent(status.battery);
+  view_.SetTrayStatus(BatteryLine(batteryPercent_));
+  // The Remote sets the flag itself when its cells run low.
+  if (status.BatteryLow() && !lowBatteryTold_) {
+    lowBatteryTold_ = true;
+    view_.ShowTrayBalloon(std::string(kLowBatteryTitle));
   }
 }
 

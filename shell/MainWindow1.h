@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/ReportHandlers.h"
@@ -81,6 +82,7 @@ class TMainForm1 : public settings::AssignmentControls,
   void HandleButtons(const link::DecodedState& decoded) override;
   void HandleCrossKey(const link::DecodedState& decoded) override;
   void HandleMemoryData(const remote::InputReport& report) override;
+  void HandleStatus(const remote::RemoteStatus& status) override;
 
   // mapping::AssignmentView
   int ComboBoxItemIndex(int comboBox) const override;
@@ -99,6 +101,10 @@ class TMainForm1 : public settings::AssignmentControls,
   MainView& view_;
   // Its parameters from the settings file, read by FormCreate; a new start for each link.
   mapping::MotionSteering steering_;
+  // The Remote's battery in this link, as the last status report gave it; none before the
+  // first. The low-battery balloon comes once a link.
+  std::optional<int> batteryPercent_;
+  bool lowBatteryTold_ = false;
   // Created last, by FormCreate; destroyed first.
   std::unique_ptr<link::TWiiForm1> WiiForm1_;
 };

@@ -43,6 +43,8 @@ class OffscreenView final : public shell::MainView {
   void MinimizeApplication() override {}
   void RestoreApplication() override {}
   void SetTrayIconVisible(bool) override {}
+  void SetTrayStatus(const std::string&) override {}
+  void ShowTrayBalloon(const std::string&) override {}
   std::optional<std::string> PickFile(const std::string&) override { return std::nullopt; }
   void ShowWiiForm() override {}
   void MessageBeep() override {}

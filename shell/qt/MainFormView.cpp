@@ -211,6 +211,18 @@ void MainFormView::SetTrayIconVisible(bool visible) {
   }
 }
 
+void MainFormView::SetTrayStatus(const std::string& line) {
+  if (TrayIcon1_ != nullptr) {
+    TrayIcon1_->SetStatus(Text(line.c_str()));
+  }
+}
+
+void MainFormView::ShowTrayBalloon(const std::string& title) {
+  if (TrayIcon1_ != nullptr) {
+    TrayIcon1_->ShowBalloon(Text(title.c_str()));
+  }
+}
+
 std::optional<std::string> MainFormView::PickFile(const std::string& fileName) {
   QFileDialog OpenDialog1(this);
   OpenDialog1.setObjectName("OpenDialog1");

@@ -40,6 +40,8 @@ class MainFormView final : public QWidget, public MainView {
   void MinimizeApplication() override;
   void RestoreApplication() override;
   void SetTrayIconVisible(bool visible) override;
+  void SetTrayStatus(const std::string& line) override;
+  void ShowTrayBalloon(const std::string& title) override;
   std::optional<std::string> PickFile(const std::string& fileName) override;
   void ShowWiiForm() override;
   void MessageBeep() override;

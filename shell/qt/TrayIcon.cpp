@@ -63,6 +63,24 @@ void TrayIcon::SetVisible(bool visible) {
   }
 }
 
+void TrayIcon::SetStatus(const QString& line) {
+  status_ = line;
+  if (icon_ != nullptr) {
+    icon_->setToolTip(ToolTip());
+  }
+}
+
+QString TrayIcon::ToolTip() const {
+  const QString name = QString::fromUtf8(kTrayToolTip);
+  return status_.isEmpty() ? name : name + '\n' + status_;
+}
+
+void TrayIcon::ShowBalloon(const QString& title) {
+  if (icon_ != nullptr && icon_->isVisible()) {
+    icon_->showMessage(title, status_, QSystemTrayIcon::Warning);
+  }
+}
+
 void TrayIcon::HostGone() {
   trayCheck_->stop();
   if (icon_ != nullptr && icon_->isVisible()) {
@@ -89,7 +107,7 @@ void TrayIcon::Make() {
   icon_ = new QSystemTrayIcon(this);
   icon_->setObjectName("TrayIcon1");
   icon_->setIcon(ApplicationIcon());
-  icon_->setToolTip(QString::fromUtf8(kTrayToolTip));
+  icon_->setToolTip(ToolTip());
   icon_->setContextMenu(&menu_);
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {

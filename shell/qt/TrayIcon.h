@@ -32,6 +32,11 @@ class TrayIcon final : public QObject {
   // Whether a notification area exists to show the icon in.
   static bool Available();
   void SetVisible(bool visible);
+  // The tool tip's second line, under the program's name; empty for none.
+  void SetStatus(const QString& line);
+  // A balloon with `title` and the status line, from the icon while it is shown.
+  void ShowBalloon(const QString& title);
+  QString ToolTip() const;
 
  private:
   void Make();
@@ -40,6 +45,7 @@ class TrayIcon final : public QObject {
 
   QMenu& menu_;
   std::function<void()> restore_;
+  QString status_;
   QSystemTrayIcon* icon_ = nullptr;
   // Where the icon went: a StatusNotifier host (watched on the bus) or an XEmbed tray
   // (looked for by the timer).

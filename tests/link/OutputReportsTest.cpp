@@ -156,8 +156,9 @@ TEST_F(LinkTest, OutputReportsBeforeAnyDeviceListAreSkipped) {
   EXPECT_EQ(closes, 0);
 }
 
-// Where nobody reads the battery, the link asks for it when no status report came for a
-// minute; every status report, asked for by anyone, starts the minute again.
+// The link asks for the battery a second after its start, and then, where nobody reads it,
+// when no status report came for a minute; every status report, asked for by anyone, starts
+// the minute again.
 TEST_F(OutputReportsTest, WithoutAStatusReportForAMinuteTheLinkAsksForOne) {
   const auto requests = [this] { return WritesWithId(*remote, 0x15).size(); };
   const auto batteriesReach = [this](std::size_t count) {
@@ -167,7 +168,7 @@ TEST_F(OutputReportsTest, WithoutAStatusReportForAMinuteTheLinkAsksForOne) {
     });
   };
   form->Button1Click();
-  ui.AdvanceBy(milliseconds(59999));
+  ui.AdvanceBy(milliseconds(999));
   EXPECT_EQ(requests(), 0u);
   ui.AdvanceBy(milliseconds(1));
   EXPECT_EQ(WritesWithId(*remote, 0x15), std::vector<Bytes>{Report(0x15, 0x00, 0x00)});

@@ -205,6 +205,31 @@ TEST_F(MainFormTest, AHeldButtonActsNoMoreForTheRepeatAfterAStatusReportWhenRepo
   }
 }
 
+// The icon's tool tip tells the battery from the first status report on, and the Remote's own
+// low-battery flag brings one balloon a link.
+TEST_F(MainFormTest, TheTrayTellsTheBatteryAndWarnsOnceALinkWhenItRunsLow) {
+  StartUp();
+  const auto status = [this](std::uint8_t flags, std::uint8_t battery) {
+    remote->Deliver({0x20, 0x00, 0x00, flags, 0x00, 0x00, battery});
+    ASSERT_TRUE(ui.WaitForSynchronize(std::chrono::seconds(5)));
+    ui.RunPending();
+  };
+  for (int link = 0; link < 2; ++link) {
+    form->Button1Click();
+    ASSERT_TRUE(Link().Running());
+    EXPECT_EQ(view.trayStatus, "電池残量: 不明") << "before the first status report";
+    status(0x10, 0xC8);
+    EXPECT_EQ(view.trayStatus, "電池残量: 100%");
+    status(0x11, 0x10);
+    EXPECT_EQ(view.trayStatus, "電池残量: 6%");
+    status(0x11, 0x0E);
+    EXPECT_EQ(view.trayStatus, "電池残量: 5%");
+    EXPECT_EQ(view.balloons, Texts(static_cast<std::size_t>(link + 1), "Wiiリモコンの電池が残りわずかです"))
+        << "one balloon in link " << link;
+    form->S1Click();
+  }
+}
+
 // The third motion sensor item: the link reads the Remote's calibration at its start, the
 // tilt steers the cursor, the raw offsets move nothing.
 class MotionSteering : public MainFormTest {

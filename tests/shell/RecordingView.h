@@ -21,6 +21,8 @@ class RecordingView : public MainView {
     }
     calls.push_back(visible ? "tray on" : "tray off");
   }
+  void SetTrayStatus(const std::string& line) override { trayStatus = line; }
+  void ShowTrayBalloon(const std::string& title) override { balloons.push_back(title); }
   std::optional<std::string> PickFile(const std::string& fileName) override {
     calls.push_back("pick [" + fileName + "]");
     return pickResult;
@@ -31,6 +33,9 @@ class RecordingView : public MainView {
   void EndProgram() override { calls.push_back("end"); }
 
   std::vector<std::string> calls;
+  // Kept apart from the calls, which tell the window's and icon's changes in order.
+  std::string trayStatus;
+  std::vector<std::string> balloons;
   bool trayAvailable = true;
   std::optional<std::string> pickResult;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the notification-area icon tells of the Remote while the link runs.
+namespace wq::shell {
+
+// The title of the balloon that comes once a link when the Remote says its cells run low.
+inline constexpr std::string_view kLowBatteryTitle = "Wiiリモコンの電池が残りわずかです";
+
+// The tool tip's line of the battery: "電池残量: 78%", or "電池残量: 不明" before the Remote's
+// first status report.
+inline std::string BatteryLine(std::optional<int> percent) {
+  return "電池残量: " + (percent ? std::to_string(*percent) + "%" : std::string("不明"));
+}
+
+}  // namespace wq::shell

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -27,8 +28,15 @@ void TMainForm1::FormCreate() {
   hooks.MessageBeep = [this] { view_.MessageBeep(); };
   hooks.ShowMessage = [this](const std::string& text) { view_.ShowMessage(text); };
   hooks.CloseMainForm = [this] { Close(); };
-  WiiForm1_ = std::make_unique<link::TWiiForm1>(services_.ui, services_.makeHidController(), *this,
-                                                 std::move(hooks));
+  // A link window that cannot be made (no HID layer) is raised below, but only once the
+  // settings are read: a later save must write the user's choices, not the preset.
+  std::exception_ptr noLinkWindow;
+  try {
+    WiiForm1_ = std::make_unique<link::TWiiForm1>(services_.ui, services_.makeHidController(), *this,
+                                                   std::move(hooks));
+  } catch (...) {
+    noLinkWindow = std::current_exception();
+  }
   LoadSettings(services_.settingsFile);
   const settings::SteeringSettings steering =
       settings::ReadSteeringSettings(platform::TIniFile(services_.settingsFile.string()));
@@ -38,6 +46,9 @@ void TMainForm1::FormCreate() {
                  std::string(settings::kSteeringSection).c_str(), ignored.c_str());
   }
   steering_ = mapping::MotionSteering(steering.parameters);
+  if (noLinkWindow) {
+    std::rethrow_exception(noLinkWindow);
+  }
 }
 
 void TMainForm1::FormClose() {
@@ -65,6 +76,12 @@ void TMainForm1::EndSession() {
 }
 
 void TMainForm1::Button1Click() {
+  if (!WiiForm1_) {
+    // The link window could not be made at start-up (its error was shown then).
+    view_.MessageBeep();
+    view_.ShowMessage(std::string(link::TWiiForm1::kRemoteMissingMessage));
+    return;
+  }
   // Without a way to send input the link would run for nothing: say why and stay stopped.
   if (const std::string unavailable = services_.input.Unavailable(); !unavailable.empty()) {
     view_.MessageBeep();
@@ -96,6 +113,9 @@ void TMainForm1::S1Click() {
   view_.ShowWindow();
   view_.RestoreApplication();
   view_.SetTrayIconVisible(false);
+  if (!WiiForm1_) {
+    return;
+  }
   if (MotionSensorOn()) {
     WiiForm1_->Timer0->SetEnabled(false);
     // Leaves the Remote reporting its buttons only.

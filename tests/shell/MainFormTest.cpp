@@ -5,6 +5,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,32 @@ TEST_F(MainFormTest, StartUpAppliesThePresetThenTheSettingsFileAndListsDevicesOn
   EXPECT_FALSE(Link().HasDeviceList()) << "no enumeration before the loop runs";
   ui.RunPending();
   EXPECT_EQ(Link().ListBox0.Items(), (Texts{"Vendor=046D Product=C077", "Vendor=057E Product=0306"}));
+}
+
+// Without a HID layer the link window cannot be made: the error goes up as the creation
+// event's, but the settings are read all the same, so a later save keeps the user's choices;
+// the window's buttons then say the Remote cannot be found instead of reaching for a link.
+TEST_F(MainFormTest, WithoutALinkWindowTheSettingsAreStillReadAndTheButtonsSayWhy) {
+  WriteSettings("[SET1]\nC1_02=2\nC1_03=3\nC2_02=/usr/bin/xterm\n[SET2]\nC9_01=1\nC9_02=0\n");
+  form = std::make_unique<TMainForm1>(
+      MainFormServices{ui, []() -> std::unique_ptr<platform::HidController> {
+                         throw std::runtime_error("no HID layer");
+                       },
+                       input, launcher, settingsFile, "WiiQuibo_MK"},
+      view);
+  EXPECT_THROW(form->FormCreate(), std::runtime_error);
+  EXPECT_EQ(form->WiiForm1(), nullptr);
+  EXPECT_EQ(form->ComboBox2.ItemIndex(), 2);
+  EXPECT_EQ(form->ComboBox3.ItemIndex(), 3);
+
+  form->Button1Click();
+  form->S1Click();
+  EXPECT_EQ(view.calls, (Texts{"beep", "message " + std::string(link::TWiiForm1::kRemoteMissingMessage), "show",
+                               "restore", "tray off"}));
+  form->Close();
+  EXPECT_NE(ReadFile(settingsFile).find("C1_02=2"), std::string::npos) << "the user's choice, not the preset's";
+  EXPECT_NE(ReadFile(settingsFile).find("C2_02=/usr/bin/xterm"), std::string::npos);
+  EXPECT_NE(ReadFile(settingsFile).find("C1_03=3"), std::string::npos);
 }
 
 struct ActivationCase {

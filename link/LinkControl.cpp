@@ -6,6 +6,7 @@
 
 #include "link/WiiWindow1.h"
 #include "platform/IntegerText.h"
+#include "remote/Identity.h"
 #include "remote/OutputReports.h"
 #include "remote/Status.h"
 
@@ -45,20 +46,70 @@ bool TWiiForm1::SelectRemote() {
   return false;
 }
 
-void TWiiForm1::Button1Click() {
+bool TWiiForm1::SelectRemote(std::string_view unique) {
+  for (int at = 0; at < DeviceCount(); ++at) {
+    const platform::HidDevice* device = DeviceAt(at);
+    if (device != nullptr && IsRemote(device->Info()) && device->Info().Unique == unique) {
+      ListBox0.SetItemIndex(at);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TWiiForm1::IsRemote(const platform::HidDeviceInfo& device) {
+  const platform::HidAttributes& ids = device.Attributes;
+  if (ids.VendorID != remote::kVendorId) {
+    return false;
+  }
+  return ids.ProductID == remote::kRemoteProductId ||
+         (ids.ProductID == remote::kRemotePlusProductId && device.ProductName == remote::kRemotePlusName);
+}
+
+bool TWiiForm1::Lists(std::string_view unique) const {
+  for (int at = 0; at < DeviceCount(); ++at) {
+    const platform::HidDevice* device = DeviceAt(at);
+    if (device != nullptr && IsRemote(device->Info()) && device->Info().Unique == unique) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string TWiiForm1::RemoteUnique() const {
+  const platform::HidDevice* device = Running_ ? SelectedDevice() : nullptr;
+  return device != nullptr ? device->Info().Unique : std::string();
+}
+
+void TWiiForm1::Button1Click() { Start(std::nullopt); }
+
+bool TWiiForm1::StartRemote(std::string_view unique) {
+  Start(unique);
+  return Running_;
+}
+
+void TWiiForm1::Start(std::optional<std::string_view> unique) {
   if (Running_) {
     return;  // no caller starts a running link; doing nothing keeps the one reader
   }
+  // A start on a given Remote (coming back by itself) tells nobody when it cannot be made:
+  // the program goes on waiting.
+  const bool quiet = unique.has_value();
+  const auto missing = [this, quiet] {
+    if (!quiet) {
+      RemoteMissing();
+    }
+  };
   JoinRetiredReaders();
   try {
-    if (!SelectRemote()) {
-      RemoteMissing();
+    if (!(unique ? SelectRemote(*unique) : SelectRemote())) {
+      missing();
       return;
     }
     platform::HidDevice* device = SelectedDevice();
     if (!device) {
       // Its item is listed but no device could be checked out for it.
-      RemoteMissing();
+      missing();
       return;
     }
     if (!TakeReportSizes()) {
@@ -71,6 +122,9 @@ void TWiiForm1::Button1Click() {
     } catch (const platform::HidError& error) {
       // Listed but not readable (on Linux mostly the access rights of its hidraw node): say
       // so, and stay stopped.
+      if (quiet) {
+        return;
+      }
       if (hooks_.MessageBeep) {
         hooks_.MessageBeep();
       }

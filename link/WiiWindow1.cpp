@@ -76,6 +76,9 @@ void TWiiForm1::HidCtlDeviceChange() {
   HidCtl_->Enumerate([this](const platform::HidDeviceInfo& HidDev, int Idx) {
     return HidCtlEnumerate(HidDev, Idx);
   });
+  if (hooks_.DeviceListChanged) {
+    hooks_.DeviceListChanged();
+  }
 }
 
 bool TWiiForm1::HidCtlEnumerate(const platform::HidDeviceInfo& HidDev, int Idx) {

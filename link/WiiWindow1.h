@@ -18,6 +18,7 @@
 #include "platform/Hid.h"
 #include "platform/Timer.h"
 #include "platform/UiThread.h"
+#include "remote/Identity.h"
 
 namespace wq::link {
 
@@ -30,6 +31,9 @@ struct WiiFormHooks {
   std::function<void(const std::string& text)> ShowMessage;
   // Closes the main window, which writes the settings, stops the link and ends the program.
   std::function<void()> CloseMainForm;
+  // The device list has been built anew after an arrival or removal of a HID device (the
+  // link stopped before it).
+  std::function<void()> DeviceListChanged;
 };
 
 // The link window: the HID device list and the lookup of the Remote, Start and Stop of the
@@ -41,9 +45,7 @@ class TWiiForm1 : private ReaderEvents {
   // The Wii Remote Plus (RVL-CNT-01-TR) speaks the same reports; it is looked for only when
   // no original Remote is listed.
   static constexpr std::string_view kRemotePlusItemText = "Vendor=057E Product=0330";
-  // What a Remote Plus calls itself; the Wii U Pro Controller shares its IDs but not its name
-  // ("Nintendo RVL-CNT-01-UC").
-  static constexpr std::string_view kRemotePlusName = "Nintendo RVL-CNT-01-TR";
+  static constexpr std::string_view kRemotePlusName = remote::kRemotePlusName;
   static constexpr std::string_view kRemoteMissingMessage =
       "Wiiリモコン(Nintendo RVL-CNT-01)がBluetoothデバイス登録されていません。";
   static constexpr std::size_t Edit0MaxLength = 4;  // what the user may type into Edit0
@@ -68,6 +70,13 @@ class TWiiForm1 : private ReaderEvents {
 
   // Link control.
   void Button1Click();  // Start; afterwards Running() tells whether the link runs
+  // Start on the Remote whose unique (its Bluetooth address) is `unique`, telling nobody when
+  // it is not listed or cannot be read; whether the link runs now.
+  bool StartRemote(std::string_view unique);
+  // Whether a Remote with this unique is listed; the unique of the Remote the link runs on
+  // (empty when it does not run, or the Remote gives none).
+  bool Lists(std::string_view unique) const;
+  std::string RemoteUnique() const;
   void Button2Click();  // Stop; nothing when the link is not running
   bool Running() const { return Running_; }
   void Timer1Timer();
@@ -134,6 +143,10 @@ class TWiiForm1 : private ReaderEvents {
   // Selects the Remote's item in ListBox0; false, with the selection as it was, when no
   // Remote is listed.
   bool SelectRemote();
+  bool SelectRemote(std::string_view unique);
+  static bool IsRemote(const platform::HidDeviceInfo& device);
+  // Button1Click's work; on the Remote with `unique` when one is given.
+  void Start(std::optional<std::string_view> unique);
 
   platform::UiThread& ui_;
   ReportHandlers& handlers_;

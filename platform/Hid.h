@@ -38,6 +38,9 @@ struct HidDeviceInfo {
   // The product name the device gives (over Bluetooth its HID name, "Nintendo RVL-CNT-01");
   // empty when it is not known.
   std::string ProductName{};
+  // What tells this device from another of its kind: over Bluetooth its address (the HID
+  // layer's "uniq", "00:19:1d:5a:3c:01"); empty when it is not known.
+  std::string Unique{};
 };
 
 // What one read gave.

@@ -44,7 +44,8 @@ class AssignmentControls {
   // buttons are set through Checked, so reading Keyboard Style applies its preset over the
   // indices just read. Reading never fails.
   void LoadSettings(const std::filesystem::path& fileName);
-  // Writes the eleven values in the order of the settings table and commits them at once.
+  // Writes the eleven values in the order of the settings table, and Resume, and commits them
+  // at once.
   // Creates the file's folder when it is missing. Throws platform::EIniFileException
   // ("<path> に書き込めません") when the file cannot be written; it is then unchanged.
   void SaveSettings(const std::filesystem::path& fileName) const;
@@ -58,6 +59,12 @@ class AssignmentControls {
   platform::TEdit Edit1;          // HOME button launcher
   platform::TEdit Edit2;          // button 1 launcher
   platform::TEdit Edit3;          // button 2 launcher
+
+  // Whether the link starts again by itself when the Remote it ran on comes back after it
+  // went away while active ([LINK] Resume=1; off unless the file says so). Not an assignment:
+  // it is written only once it is on or the file holds it already, so a file the program has
+  // never been told of it stays as the design writes it.
+  bool Resume = false;
   platform::TRadioButton RadioButton1;  // "Mouse Style"
   platform::TRadioButton RadioButton2;  // "Keyboard Style"
 };

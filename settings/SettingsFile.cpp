@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <variant>
+#include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 #include "platform/Overloaded.h"
 #include "settings/AssignmentControls.h"
@@ -44,6 +48,9 @@ constexpr std::array<SettingRow, 11> kSettings{{
     {"SET2", "C9_02", &AssignmentControls::RadioButton2},
 }};
 
+constexpr std::string_view kLinkSection = "LINK";
+constexpr std::string_view kResumeKey = "Resume";
+
 }  // namespace
 
 void AssignmentControls::LoadSettings(const std::filesystem::path& fileName) {
@@ -67,6 +74,7 @@ void AssignmentControls::LoadSettings(const std::filesystem::path& fileName) {
                },
                row.control);
   }
+  Resume = file.ReadInteger(kLinkSection, kResumeKey, Resume ? 1 : 0) != 0;
 }
 
 void AssignmentControls::SaveSettings(const std::filesystem::path& fileName) const {
@@ -91,6 +99,12 @@ void AssignmentControls::SaveSettings(const std::filesystem::path& fileName) con
                    },
                },
                row.control);
+  }
+  const std::vector<std::string> link = file.ReadSection(kLinkSection);
+  const bool stored = std::any_of(link.begin(), link.end(),
+                                  [](const std::string& key) { return platform::EqualsIgnoringCase(key, kResumeKey); });
+  if (Resume || stored) {
+    file.WriteInteger(kLinkSection, kResumeKey, Resume ? 1 : 0);
   }
   file.UpdateFile();
 }

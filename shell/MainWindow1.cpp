@@ -28,6 +28,10 @@ void TMainForm1::FormCreate() {
   hooks.MessageBeep = [this] { view_.MessageBeep(); };
   hooks.ShowMessage = [this](const std::string& text) { view_.ShowMessage(text); };
   hooks.CloseMainForm = [this] { Close(); };
+  hooks.DeviceListChanged = [this] { WiiForm1DeviceListChanged(); };
+  ResumeTimer = services_.ui.CreateTimer();
+  ResumeTimer->SetInterval(kResumeDelay);
+  ResumeTimer->OnTimer = [this] { ResumeTimerTimer(); };
   // A link window that cannot be made (no HID layer) is raised below, but only once the
   // settings are read: a later save must write the user's choices, not the preset.
   std::exception_ptr noLinkWindow;
@@ -88,10 +92,28 @@ void TMainForm1::Button1Click() {
     view_.ShowMessage(unavailable);
     return;
   }
-  steering_.Reset();
-  WiiForm1_->Button1Click();
-  if (!WiiForm1_->Running()) {
+  if (!StartLink(std::nullopt)) {
     return;  // the start has told the user, or is closing the program
+  }
+  remoteUnique_ = WiiForm1_->RemoteUnique();
+  waiting_ = false;
+  view_.SetTrayIconVisible(true);
+  active_ = true;
+  view_.MinimizeApplication();
+  view_.HideWindow();
+}
+
+bool TMainForm1::StartLink(std::optional<std::string_view> unique) {
+  steering_.Reset();
+  if (unique) {
+    if (!WiiForm1_->StartRemote(*unique)) {
+      return false;
+    }
+  } else {
+    WiiForm1_->Button1Click();
+    if (!WiiForm1_->Running()) {
+      return false;
+    }
   }
   WiiForm1_->SetLedPattern("1000");
   if (MotionSteeringOn()) {
@@ -104,12 +126,56 @@ void TMainForm1::Button1Click() {
   batteryPercent_.reset();
   lowBatteryTold_ = false;
   view_.SetTrayStatus(BatteryLine(batteryPercent_));
-  view_.SetTrayIconVisible(true);
-  view_.MinimizeApplication();
-  view_.HideWindow();
+  return true;
 }
 
+void TMainForm1::WiiForm1DeviceListChanged() {
+  // The change stopped the link. Unless the user asked for it to come back, it stays stopped
+  // until the next activation; and a Remote that gives no address cannot be told from
+  // another, so it is not waited for.
+  if (!active_ || !Resume || remoteUnique_.empty()) {
+    return;
+  }
+  if (!WiiForm1_->Lists(remoteUnique_)) {
+    waiting_ = true;
+    ResumeTimer->SetEnabled(false);
+    view_.SetTrayStatus(std::string(kWaitingForRemote));
+    return;
+  }
+  if (waiting_) {
+    // It came back. Its driver sets it up first (its status, its memory, its input devices):
+    // the link starts again a moment later.
+    ResumeTimer->SetEnabled(false);
+    ResumeTimer->SetEnabled(true);
+  } else if (!StartLink(remoteUnique_)) {
+    // Another device came or went, and the link goes on with the same Remote; one that
+    // cannot be read right now is waited for.
+    waiting_ = true;
+    ResumeTimer->SetEnabled(true);
+  }
+}
+
+void TMainForm1::ResumeTimerTimer() {
+  ResumeTimer->SetEnabled(false);
+  if (!active_ || !waiting_ || !WiiForm1_->Lists(remoteUnique_)) {
+    return;
+  }
+  if (StartLink(remoteUnique_)) {
+    waiting_ = false;
+  } else {
+    ResumeTimer->SetEnabled(true);  // tried again a moment later
+  }
+}
+
+void TMainForm1::R1Click() { Resume = !Resume; }
+
 void TMainForm1::S1Click() {
+  // A restore while the Remote is waited for ends the wait as it ends a running link.
+  active_ = false;
+  waiting_ = false;
+  if (ResumeTimer) {
+    ResumeTimer->SetEnabled(false);
+  }
   view_.ShowWindow();
   view_.RestoreApplication();
   view_.SetTrayIconVisible(false);

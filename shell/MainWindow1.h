@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/ReportHandlers.h"
 #include "link/WiiWindow1.h"
@@ -14,6 +15,7 @@
 #include "mapping/MotionSteering.h"
 #include "platform/Hid.h"
 #include "platform/ShellLauncher.h"
+#include "platform/Timer.h"
 #include "platform/UiThread.h"
 #include "settings/AssignmentControls.h"
 #include "shell/MainView.h"
@@ -67,10 +69,19 @@ class TMainForm1 : public settings::AssignmentControls,
   void S1Click();       // restore
   void A1Click();       // information page
   void X1Click();       // exit
+  void R1Click();       // the Remote coming back: on or off
   void SpeedButton1Click();
   void SpeedButton2Click();
   void SpeedButton3Click();
   void Button2Click();  // shows WiiForm1
+
+  // Starts the link again when the Remote comes back after it went away while active, if
+  // Resume is on; made by FormCreate.
+  std::unique_ptr<platform::Timer> ResumeTimer;
+  static constexpr std::uint32_t kResumeDelay = 2000;
+  // Whether the program is active (in the tray) and waits for its Remote to come back.
+  bool Active() const { return active_; }
+  bool WaitingForRemote() const { return waiting_; }
 
   // The link window; null before FormCreate.
   link::TWiiForm1* WiiForm1() const { return WiiForm1_.get(); }
@@ -96,6 +107,12 @@ class TMainForm1 : public settings::AssignmentControls,
   }
   bool MotionSteeringOn() const { return ComboBox0.ItemIndex() == mapping::kMotionSteering; }
   mapping::MappingTargets Targets();
+  // The activation's work on the link: start (on the Remote with `unique`, quietly, when one
+  // is given), LED 1, the calibration read or the mode toggle as the motion sensor says, the
+  // battery unknown again. Whether the link runs.
+  bool StartLink(std::optional<std::string_view> unique);
+  void WiiForm1DeviceListChanged();
+  void ResumeTimerTimer();
 
   MainFormServices services_;
   MainView& view_;
@@ -105,6 +122,11 @@ class TMainForm1 : public settings::AssignmentControls,
   // first. The low-battery balloon comes once a link.
   std::optional<int> batteryPercent_;
   bool lowBatteryTold_ = false;
+  // Activated and not restored since; the Remote of that activation (its address); the link
+  // stopped because it went away, and waits for it.
+  bool active_ = false;
+  std::string remoteUnique_;
+  bool waiting_ = false;
   // Created last, by FormCreate; destroyed first.
   std::unique_ptr<link::TWiiForm1> WiiForm1_;
 };

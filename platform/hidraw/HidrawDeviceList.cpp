@@ -68,6 +68,7 @@ HidrawNodeProperties PropertiesOf(udev_device* node) {
   if (udev_device* hid = udev_device_get_parent_with_subsystem_devtype(node, "hid", nullptr)) {
     properties.HidId = Property(hid, "HID_ID");
     properties.HidName = Property(hid, "HID_NAME");
+    properties.HidUniq = Property(hid, "HID_UNIQ");
   }
   if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(node, "usb", "usb_device")) {
     const char* product = udev_device_get_sysattr_value(usb, "product");
@@ -86,13 +87,15 @@ std::optional<HidDeviceInfo> DeviceFromProperties(const HidrawNodeProperties& no
   if (!id) {
     return std::nullopt;
   }
+  const std::string unique = node.HidUniq.value_or("");
   switch (id->Bus) {
     case BUS_USB:
-      return HidDeviceInfo{{id->Vendor, id->Product}, node.DevNode, AsciiName(node.UsbProduct.value_or(*node.HidName))};
+      return HidDeviceInfo{{id->Vendor, id->Product}, node.DevNode, AsciiName(node.UsbProduct.value_or(*node.HidName)),
+                           unique};
     case BUS_BLUETOOTH:
     case BUS_I2C:
     case BUS_SPI:
-      return HidDeviceInfo{{id->Vendor, id->Product}, node.DevNode, AsciiName(*node.HidName)};
+      return HidDeviceInfo{{id->Vendor, id->Product}, node.DevNode, AsciiName(*node.HidName), unique};
     default:
       return std::nullopt;
   }

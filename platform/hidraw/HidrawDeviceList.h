@@ -19,13 +19,15 @@ struct HidrawNodeProperties {
   std::optional<std::string> HidName;
   // Only where a USB device lies above the node: its "product" string (empty without one).
   std::optional<std::string> UsbProduct;
+  // HID_UNIQ of the HID device: a Bluetooth device's address; nothing where it gives none.
+  std::optional<std::string> HidUniq{};
 };
 
 // The device the list shows for a node; nothing for a node without a device node, without a
 // HID device that gives its identity and name, or on a bus other than USB, Bluetooth, I2C
 // and SPI (a uhid device on the virtual bus). The product name is the USB device's product
 // string for USB (HID_NAME for a USB device made through uhid), HID_NAME otherwise; its
-// characters outside ASCII become '?'.
+// characters outside ASCII become '?'. Its unique is HID_UNIQ, or empty.
 std::optional<HidDeviceInfo> DeviceFromProperties(const HidrawNodeProperties& node);
 
 // The plugged-in nodes in udev's order (by sysfs path); empty when udev cannot be asked.

@@ -26,8 +26,9 @@ struct SimDeviceProfile {
   // HID layer checks them, and a report goes out with its declared length only.
   std::optional<ReportLayout> Layout{};
   std::string ProductName{};
+  std::string Unique{};
 
-  HidDeviceInfo Info() const { return {Attributes, Path, ProductName}; }
+  HidDeviceInfo Info() const { return {Attributes, Path, ProductName, Unique}; }
 };
 
 // A simulated HID device: the input reports it sends, the output reports written to it,

@@ -8,14 +8,16 @@
 
 namespace wq::platform::sim {
 
-SimRemote::SimRemote(std::string path, bool checkWrites)
-    : SimHidDevice([&path, checkWrites] {
+SimRemote::SimRemote(std::string path, bool checkWrites, std::string_view address)
+    : SimHidDevice([&path, checkWrites, address] {
         ReportLayout layout = ParseReportDescriptor(WiiRemoteReportDescriptor());
         const HidCaps caps = layout.Caps();
         return SimDeviceProfile{{kVendorId, kProductId},
                                 std::move(path),
                                 caps,
-                                checkWrites ? std::optional<ReportLayout>(std::move(layout)) : std::nullopt};
+                                checkWrites ? std::optional<ReportLayout>(std::move(layout)) : std::nullopt,
+                                {},
+                                std::string(address)};
       }()) {}
 
 std::uint8_t SimRemote::Leds() const {

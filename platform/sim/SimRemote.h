@@ -4,9 +4,11 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sim/RemoteModel.h"
+#include "remote/Identity.h"
 #include "platform/sim/SimHidDevice.h"
 
 namespace wq::platform::sim {
@@ -21,14 +23,17 @@ namespace wq::platform::sim {
 // a script delivers them.
 class SimRemote : public SimHidDevice {
  public:
-  static constexpr std::uint16_t kVendorId = 0x057E;
-  static constexpr std::uint16_t kProductId = 0x0306;
+  static constexpr std::uint16_t kVendorId = remote::kVendorId;
+  static constexpr std::uint16_t kProductId = remote::kRemoteProductId;
   static constexpr std::uint16_t kReportByteLength = 22;  // 21 data bytes + report ID
   static constexpr std::uint8_t kPowerOnMode = RemoteModel::kPowerOnMode;
 
+  // The Bluetooth address a simulated Remote has unless given another.
+  static constexpr std::string_view kAddress = "00:19:1d:5a:3c:01";
+
   // With `checkWrites` false it takes every write whole, so that a test sees exactly what
   // the program wrote, reports the Remote does not declare included.
-  explicit SimRemote(std::string path = "/dev/hidraw1", bool checkWrites = true);
+  explicit SimRemote(std::string path = "/dev/hidraw1", bool checkWrites = true, std::string_view address = kAddress);
 
   // The player LEDs as output report 0x11 left them: bits 4-7 = LEDs 1-4.
   std::uint8_t Leds() const;

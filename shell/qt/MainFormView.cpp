@@ -110,6 +110,12 @@ void FillMenu(QMenu& menu, TMainForm1& form) {
     QAction* action = menu.addAction(Text(row.caption));
     action->setObjectName(Text(row.name));
     ConnectHandler(*action, &QAction::triggered, form, row.handler);
+    if (row.setting != nullptr) {
+      action->setCheckable(true);
+      // As the setting is whenever the menu opens: the settings file may have turned it on.
+      QObject::connect(&menu, &QMenu::aboutToShow, action,
+                       [action, &form, setting = row.setting] { action->setChecked(form.*setting); });
+    }
   }
 }
 

@@ -55,12 +55,14 @@ constexpr std::array<CalloutRow, 10> kCallouts{{
     {"Shape8", {118, 393, 53, 2}},  // ComboBox5 - B trigger (182, 394)
 }};
 
-constexpr std::array<MenuRow, 5> kPopupMenu1{{
+constexpr std::array<MenuRow, 7> kPopupMenu1{{
     {"S1", "設定(&S)...", &TMainForm1::S1Click},
     {"N1", nullptr, nullptr},
     {"A1", "インフォメーション(&I)...", &TMainForm1::A1Click},
     {"N2", nullptr, nullptr},
     {"X1", "終了(&X)", &TMainForm1::X1Click},
+    {"N3", nullptr, nullptr},
+    {"R1", "Wiiリモコンが戻ったら再開", &TMainForm1::R1Click, &TMainForm1::Resume},
 }};
 
 }  // namespace wq::shell::qt

@@ -70,13 +70,15 @@ struct CalloutRow {
 };
 extern const std::array<CalloutRow, 10> kCallouts;
 
-// The tray icon's menu; a null caption is a separator.
+// The tray icon's menu; a null caption is a separator. An item with a setting shows it checked
+// while the setting is on.
 struct MenuRow {
   const char* name;
   const char* caption;
   void (TMainForm1::*handler)();
+  bool TMainForm1::*setting = nullptr;
 };
-extern const std::array<MenuRow, 5> kPopupMenu1;
+extern const std::array<MenuRow, 7> kPopupMenu1;
 inline constexpr const char* kTrayToolTip = "Wii-Quibo: Mouse&Keyboard Style";
 
 }  // namespace wq::shell::qt

@@ -18,9 +18,9 @@ struct Case {
 // The Remote Plus is told apart by its name alone, the Pro Controller by its product ID, so
 // both reach the list as the kernel gives them.
 const std::vector<Case> kCases = {
-    {"a Remote over Bluetooth",
-     {"/dev/hidraw5", "0005:0000057E:00000306", "Nintendo RVL-CNT-01", std::nullopt},
-     HidDeviceInfo{{0x057E, 0x0306}, "/dev/hidraw5", "Nintendo RVL-CNT-01"}},
+    {"a Remote over Bluetooth, its address its unique",
+     {"/dev/hidraw5", "0005:0000057E:00000306", "Nintendo RVL-CNT-01", std::nullopt, "00:19:1d:5a:3c:01"},
+     HidDeviceInfo{{0x057E, 0x0306}, "/dev/hidraw5", "Nintendo RVL-CNT-01", "00:19:1d:5a:3c:01"}},
     {"a Remote Plus, behind a USB Bluetooth adapter",
      {"/dev/hidraw7", "0005:0000057E:00000330", "Nintendo RVL-CNT-01-TR", "Bluetooth Radio"},
      HidDeviceInfo{{0x057E, 0x0330}, "/dev/hidraw7", "Nintendo RVL-CNT-01-TR"}},
@@ -65,6 +65,7 @@ TEST(HidrawDeviceList, ListsNodesOfKnownBusesByTheirHidDevice) {
       EXPECT_EQ(listed->Attributes.VendorID, c.listed->Attributes.VendorID);
       EXPECT_EQ(listed->Attributes.ProductID, c.listed->Attributes.ProductID);
       EXPECT_EQ(listed->ProductName, c.listed->ProductName);
+      EXPECT_EQ(listed->Unique, c.listed->Unique);
     }
   }
 }

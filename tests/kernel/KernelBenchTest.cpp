@@ -360,6 +360,46 @@ TEST_F(KernelBenchTest, UnpluggedAndPluggedAgainWhileActiveItWorksOnceActivatedA
   ExitThroughTheMenu();
 }
 
+// The program's grab of the driver's key device, probed a tenth of a second apart so that
+// the probe itself rarely stands in the way of a retry.
+void WaitUntilGrabbed(const std::filesystem::path& node) {
+  for (int i = 0; i < 300 && !GrabbedByAnother(node); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(GrabbedByAnother(node)) << "the program does not hold " << node;
+}
+
+// With [LINK] Resume=1 the Remote that went away while active is waited for: another Remote
+// (another address) is not taken, and the same one coming back starts the link again by
+// itself, its key device held again, one press one action.
+TEST_F(KernelBenchTest, WithResumeTheSameRemoteComingBackIsTakenAgainAndAnotherIsNot) {
+  Settings settings = MouseStyle();
+  settings.resume = true;
+  StartActive(settings);
+  Play("0 30 00 08\n150 30 00 00\n");
+  EXPECT_EQ(Names(recorder_.Take(2, kStateBound)), (Texts{"press button 1", "release button 1"}));
+
+  const auto ledReports = [this] {
+    const std::vector<SentReport> received = ReceivedReports();
+    return std::count_if(received.begin(), received.end(), [](const SentReport& r) {
+      return r.bytes.size() >= 2 && r.bytes[0] == 0x11 && r.bytes[1] == 0x10;
+    });
+  };
+  UnplugRemote();
+  ReplugRemote("00:1f:32:b0:57:99");  // another Remote
+  Play("0 30 00 04\n150 30 00 00\n");  // B on it: no link, no action
+  UnplugRemote();
+  const auto ledsBefore = ledReports();
+  ReplugRemote();
+  Require([&] { return ledReports() > ledsBefore; }, "the link started again on the Remote's return");
+  ASSERT_TRUE(program_->Running());
+  WaitUntilGrabbed(*DriverNode("Nintendo Wii Remote"));
+  Play("0 30 00 08\n150 30 00 00\n");
+  // Had the other Remote's B acted, its right click would come first.
+  EXPECT_EQ(Names(recorder_.Take(2, kStateBound)), (Texts{"press button 1", "release button 1"}));
+  ExitThroughTheMenu();
+}
+
 TEST_F(KernelBenchTest, TheRemotePlusIsFound) {
   StartActive(MouseStyle(), RemoteKind::RemotePlus);
   // The driver found the Motion Plus built in: the model's answers are consistent.
@@ -410,15 +450,6 @@ TEST_F(KernelBenchTest, ASecondReaderOfTheDriversKeyDeviceSeesNothingWhileTheLin
     seen.insert(seen.end(), more.begin(), more.end());
     return HasKey(seen, BTN_A);
   })) << "the driver's BTN_A did not reach the second reader";
-}
-
-// The program's grab of the driver's key device, probed a tenth of a second apart so that
-// the probe itself rarely stands in the way of a retry.
-void WaitUntilGrabbed(const std::filesystem::path& node) {
-  for (int i = 0; i < 300 && !GrabbedByAnother(node); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(GrabbedByAnother(node)) << "the program does not hold " << node;
 }
 
 TEST_F(KernelBenchTest, AStartBeforeTheKeyDeviceCanBeGrabbedEndsUpHoldingIt) {

@@ -145,8 +145,8 @@ void KernelTest::UnplugRemote() {
   UdevSettle();
 }
 
-void KernelTest::ReplugRemote() {
-  Command("plug");
+void KernelTest::ReplugRemote(const std::string& address) {
+  Command(address.empty() ? "plug" : "plug " + address);
   WaitForDriver(kind_);
 }
 

@@ -39,7 +39,8 @@ class KernelTest : public ProgramTest {
                   std::chrono::milliseconds readPause = std::chrono::milliseconds(0));
   // The same device switched off and on, by the virtual Remote's commands.
   void UnplugRemote();
-  void ReplugRemote();
+  // Plugged in again with its own address, or as another Remote with `address`.
+  void ReplugRemote(const std::string& address = "");
   // Sends one command line to the virtual Remote.
   void Command(const std::string& line);
   // Plays a script (the replay format) on the virtual Remote; waits until its last event

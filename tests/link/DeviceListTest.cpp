@@ -258,7 +258,7 @@ TEST_F(LinkTest, UnreadableSizesCloseTheMainWindowAndStartGoesNoFurther) {
   auto broken = std::make_unique<BrokenCapsController>();
   auto* brokenRaw = broken.get();
   form = std::make_unique<TWiiForm1>(ui, std::move(broken), handlers,
-                                     WiiFormHooks{{}, {}, [this] { ++closes; }});
+                                     WiiFormHooks{{}, {}, [this] { ++closes; }, {}});
   brokenRaw->onChange();
   form->ListBox0.Click(0);
   EXPECT_EQ(closes, 1);

@@ -373,7 +373,7 @@ TEST(LinkStartFailure, EndsTheReaderItCreatedBeforeTheMainWindowCloses) {
                  handlers, WiiFormHooks{{}, {}, [&] {
                    ++closes;
                    readerGoneAtClose = remote->OpenReaders() == 0;
-                 }});
+                 }, {}});
   ui.RunPending();
   ASSERT_EQ(ui.timers.size(), 4u);  // Timer0, Timer1, Timer2, the status timer
   ui.timers[2]->Refuse();            // Timer2

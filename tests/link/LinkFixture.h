@@ -77,7 +77,7 @@ class LinkTest : public testing::Test {
         ui, std::move(controllerOwned), handlers,
         WiiFormHooks{[this] { ++beeps; },
                      [this](const std::string& text) { messages.push_back(text); },
-                     [this] { ++closes; }});
+                     [this] { ++closes; }, {}});
     if (runLoop) {
       ui.RunPending();
     }

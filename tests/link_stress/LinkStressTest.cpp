@@ -111,7 +111,7 @@ TEST(LinkStress, StartStopCyclesWithReportsEveryMillisecondAndDeviceChanges) {
   int notices = 0;
   int closes = 0;
   TWiiForm1 form(ui, std::move(controllerOwned), handlers,
-                 WiiFormHooks{{}, [&](const std::string&) { ++notices; }, [&] { ++closes; }});
+                 WiiFormHooks{{}, [&](const std::string&) { ++notices; }, [&] { ++closes; }, {}});
   ui.RunPending();
 
   int started = 0;

@@ -63,6 +63,9 @@ std::string Settings::FileText() const {
   text += "[SET2]\r\n";
   text += std::string("C9_01=") + (keyboardStyle ? "0" : "1") + "\r\n";
   text += std::string("C9_02=") + (keyboardStyle ? "1" : "0") + "\r\n";
+  if (resume) {
+    text += "[LINK]\r\nResume=1\r\n";
+  }
   return text;
 }
 

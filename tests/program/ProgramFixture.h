@@ -39,6 +39,7 @@ struct Settings {
   std::array<int, 6> comboBoxes;        // C1_00 .. C1_05
   std::array<std::string, 3> launchers; // C2_01 .. C2_03
   bool keyboardStyle = false;           // C9_01 = 0, C9_02 = 1
+  bool resume = false;                  // [LINK] Resume=1
 
   // The settings file as the program writes it anew.
   std::string FileText() const;

@@ -44,7 +44,7 @@ class QtLinkTest : public QtLoopTest {
         ui_, std::vector<std::shared_ptr<sim::SimHidDevice>>{remote_});
     controller_ = controller.get();
     return std::make_unique<link::TWiiForm1>(ui_, std::move(controller), handlers_,
-                                             link::WiiFormHooks{{}, {}, [this] { ++closes_; }});
+                                             link::WiiFormHooks{{}, {}, [this] { ++closes_; }, {}});
   }();
 };
 

@@ -40,7 +40,9 @@ class MainFormTest : public testing::Test {
     form = std::make_unique<TMainForm1>(
         MainFormServices{ui,
                          [this] {
-                           return std::make_unique<SimHidController>(ui, devices);
+                           auto made = std::make_unique<SimHidController>(ui, devices);
+                           controller = made.get();
+                           return made;
                          },
                          input, launcher, settingsFile, "WiiQuibo_MK"},
         view);
@@ -79,7 +81,8 @@ class MainFormTest : public testing::Test {
   mapping::Injection input{sink};
   mapping::test::RecordingShell launcher{sink.events};
   RecordingView view;
-  std::unique_ptr<TMainForm1> form;  // last: goes first
+  SimHidController* controller = nullptr;  // the link window's, once it is made
+  std::unique_ptr<TMainForm1> form;        // last: goes first
 };
 
 }  // namespace wq::shell::test

@@ -257,6 +257,115 @@ TEST_F(MainFormTest, TheTrayTellsTheBatteryAndWarnsOnceALinkWhenItRunsLow) {
   }
 }
 
+// The Remote coming back by itself ([LINK] Resume=1): while active, the removal of its Remote
+// leaves the program waiting, and the same Remote coming back starts the link again a moment
+// later; other devices coming and going leave the link on the same Remote.
+class ResumeTest : public MainFormTest {
+ protected:
+  void Activate(bool resume) {
+    StartUp();
+    form->Resume = resume;
+    form->Button1Click();
+    ASSERT_TRUE(Link().Running());
+    remote->ClearWrites();
+  }
+  // A plug or unplug, and the device change it brings.
+  void Change(const std::function<void()>& change) {
+    change();
+    ui.RunPending();
+  }
+  int LedReports() const {
+    int leds = 0;
+    for (const Bytes& write : remote->Writes()) {
+      leds += write[0] == 0x11 ? 1 : 0;
+    }
+    return leds;
+  }
+};
+
+TEST_F(ResumeTest, OffTheLinkStaysStoppedAsAfterEveryDeviceChange) {
+  Activate(false);
+  Change([&] { controller->Unplug(mouse); });
+  EXPECT_FALSE(Link().Running());
+  Change([&] { controller->Unplug(remote); });
+  Change([&] { controller->Plug(remote); });
+  ui.AdvanceBy(std::chrono::seconds(10));
+  EXPECT_FALSE(Link().Running());
+  EXPECT_FALSE(form->WaitingForRemote());
+  EXPECT_EQ(view.trayStatus, "電池残量: 不明");
+}
+
+TEST_F(ResumeTest, AnotherDeviceComingOrGoingLeavesTheLinkOnTheSameRemote) {
+  Activate(true);
+  Change([&] { controller->Unplug(mouse); });
+  EXPECT_TRUE(Link().Running());
+  EXPECT_EQ(Link().RemoteUnique(), SimRemote::kAddress);
+  EXPECT_EQ(LedReports(), 1) << "LED 1 lit again on the new link";
+  Change([&] { controller->Plug(mouse); });
+  EXPECT_TRUE(Link().Running());
+  EXPECT_FALSE(form->WaitingForRemote());
+}
+
+TEST_F(ResumeTest, TheSameRemoteComingBackStartsTheLinkAgainAMomentLater) {
+  Activate(true);
+  form->ComboBox2.SetItemIndex(1);  // A: 'Enter' key
+  Change([&] { controller->Unplug(remote); });
+  EXPECT_FALSE(Link().Running());
+  EXPECT_TRUE(form->WaitingForRemote());
+  EXPECT_EQ(view.trayStatus, "Wiiリモコンを待っています");
+  EXPECT_EQ(view.calls, (Texts{"tray on", "minimize", "hide"})) << "still active, in the tray";
+
+  Change([&] { controller->Plug(remote); });
+  ui.AdvanceBy(std::chrono::milliseconds(TMainForm1::kResumeDelay - 1));
+  EXPECT_FALSE(Link().Running()) << "the driver sets the Remote up first";
+  ui.AdvanceBy(std::chrono::milliseconds(1));
+  ASSERT_TRUE(Link().Running());
+  EXPECT_FALSE(form->WaitingForRemote());
+  EXPECT_EQ(view.trayStatus, "電池残量: 不明");
+  EXPECT_EQ(LedReports(), 1);
+
+  sink.events.clear();
+  remote->Deliver({0x30, 0x00, 0x08});
+  ASSERT_TRUE(ui.WaitForSynchronize(std::chrono::seconds(5)));
+  ui.RunPending();
+  EXPECT_EQ(sink.events, (Texts{"key 0D down", "key 0D up", "pause 50"})) << "one press, one action";
+}
+
+TEST_F(ResumeTest, AnotherRemoteIsNotTakenAndARestoreEndsTheWait) {
+  Activate(true);
+  Change([&] { controller->Unplug(remote); });
+  const auto other = std::make_shared<SimRemote>("/dev/hidraw5", true, "00:19:1d:77:00:02");
+  Change([&] { controller->Plug(other); });
+  ui.AdvanceBy(std::chrono::milliseconds(3 * TMainForm1::kResumeDelay));
+  EXPECT_FALSE(Link().Running());
+  EXPECT_TRUE(form->WaitingForRemote());
+
+  form->S1Click();
+  EXPECT_FALSE(form->WaitingForRemote());
+  Change([&] { controller->Plug(remote); });
+  ui.AdvanceBy(std::chrono::milliseconds(3 * TMainForm1::kResumeDelay));
+  EXPECT_FALSE(Link().Running()) << "restored: nothing starts by itself";
+}
+
+TEST_F(ResumeTest, TheSettingIsReadAtStartKeptOnSaveAndWrittenOnlyOnceItWasOn) {
+  StartUp();
+  EXPECT_FALSE(form->Resume);
+  form->Close();
+  EXPECT_EQ(ReadFile(settingsFile).find("[LINK]"), std::string::npos) << "a file never told of it";
+
+  WriteSettings("[LINK]\nresume=1\n");
+  MakeForm();
+  StartUp();
+  EXPECT_TRUE(form->Resume);
+  form->R1Click();
+  EXPECT_FALSE(form->Resume);
+  form->Close();
+  EXPECT_NE(ReadFile(settingsFile).find("resume=0"), std::string::npos);
+  form->R1Click();
+  form->Close();
+  EXPECT_NE(ReadFile(settingsFile).find("resume=1"), std::string::npos);
+}
+
 // The third motion sensor item: the link reads the Remote's calibration at its start, the
 // tilt steers the cursor, the raw offsets move nothing.
 class MotionSteering : public MainFormTest {

@@ -448,7 +448,8 @@ TEST_F(MainFormViewTest, TrayMenuItemsInOrderEachByItsAccessKey) {
     items.push_back(action->objectName().toStdString() + " " +
                     (action->isSeparator() ? std::string("-") : action->text().toStdString()));
   }
-  EXPECT_EQ(items, (Texts{"S1 設定(&S)...", "N1 -", "A1 インフォメーション(&I)...", "N2 -", "X1 終了(&X)"}));
+  EXPECT_EQ(items, (Texts{"S1 設定(&S)...", "N1 -", "A1 インフォメーション(&I)...", "N2 -", "X1 終了(&X)", "N3 -",
+                          "R1 Wiiリモコンが戻ったら再開"}));
 
   const auto pick = [&menu](char accessKey) {
     menu.popup(QPoint(100, 100));

@@ -105,14 +105,14 @@ VirtualRemote::VirtualRemote(VirtualRemoteOptions options)
   Tell("ready");
 }
 
-void VirtualRemote::Plug() {
+void VirtualRemote::Plug(const std::string& address) {
   if (uhid_.Created()) {
     return;
   }
   // A Remote switched on again starts from its power-on state.
   model_ = platform::sim::RemoteModel(options_.kind);
   const platform::sim::RemoteIdentity identity = platform::sim::IdentityOf(options_.kind);
-  uhid_.Create({BUS_BLUETOOTH, identity.VendorId, identity.ProductId, std::string(identity.Name), "00:1f:32:b0:57:01"},
+  uhid_.Create({BUS_BLUETOOTH, identity.VendorId, identity.ProductId, std::string(identity.Name), address},
                platform::sim::WiiRemoteReportDescriptor());
   Tell("plugged");
 }
@@ -181,6 +181,8 @@ void VirtualRemote::HandleCommand(const std::string& line) {
     Unplug();
   } else if (line == "plug") {
     Plug();
+  } else if (line.rfind("plug ", 0) == 0) {
+    Plug(line.substr(5));
   } else if (line == "quit") {
     quit_ = true;
   } else if (!line.empty()) {

@@ -45,7 +45,9 @@ class VirtualRemote {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void Plug();
+  // The address the Remote has unless a plug gives another (a second Remote).
+  static constexpr const char* kAddress = "00:1f:32:b0:57:01";
+  void Plug(const std::string& address = kAddress);
   void Unplug();
   void Send(std::span<const std::uint8_t> report);
   void HandleEvent(const uhid_event& event);

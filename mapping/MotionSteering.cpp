@@ -112,7 +112,10 @@ void MotionSteering::Steer(const remote::AccelCounts& counts, Clock::time_point 
   // and exact to 90 degrees.
   const double roll = Degrees(std::atan2(g[0], std::hypot(g[1], g[2])));
   const double pitch = Degrees(std::atan2(g[1], std::hypot(g[0], g[2])));
-  velocity_ = {RateFor(roll_.Filter(roll, elapsed)), RateFor(pitch_.Filter(pitch, elapsed))};
+  // Screen y grows downward, and the Y axis reads above its zero when the tip is up.
+  const double x = RateFor(roll_.Filter(roll, elapsed));
+  const double y = -RateFor(pitch_.Filter(pitch, elapsed));
+  velocity_ = {parameters_.invertX ? -x : x, parameters_.invertY ? -y : y};
 }
 
 bool MotionSteering::GatherRest(const remote::AccelCounts& counts, Clock::time_point now) {

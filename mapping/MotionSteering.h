@@ -42,8 +42,8 @@ struct PointerVelocity {
 // rest, as two angles from the calibrated three axes, beyond a dead zone sets the pointer's
 // speed. The angles are smoothed; readings of a swung or shaken Remote do not steer; a click
 // button's press holds the pointer still for a moment so that the click lands where it was
-// aimed. The axes steer as the raw motion offsets do: X above its zero moves right, Y above
-// its zero moves down.
+// aimed. The pointer goes the way the Remote points: X above its zero (rolled right) moves it
+// right, Y above its zero (the tip up) moves it up; the parameters may turn either round.
 //
 // Rest is level, by the Remote's factory calibration (SetCalibration). Until one is given,
 // the mean of the first quarter second of readings is taken as level (one g nominal) and the

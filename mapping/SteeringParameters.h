@@ -23,6 +23,10 @@ struct SteeringParameters {
   double gravityLowG = 0.85;
   double gravityHighG = 1.15;
   double gravityHoldSeconds = 0.2;
+  // The pointer follows the Remote as a pointer would: rolled right it moves right, the tip
+  // up it moves up. Either may be turned round.
+  bool invertX = false;
+  bool invertY = false;
 
   bool operator==(const SteeringParameters&) const = default;
 };

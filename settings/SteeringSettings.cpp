@@ -42,6 +42,16 @@ constexpr std::array<SteeringKey, 10> kKeys{{
      2000.0, false, 1000.0},
 }};
 
+// Turning an axis round: 0 (as the Remote points) or 1.
+struct SteeringFlag {
+  std::string_view key;
+  bool SteeringParameters::*field;
+};
+constexpr std::array<SteeringFlag, 2> kFlags{{
+    {"InvertX", &SteeringParameters::invertX},
+    {"InvertY", &SteeringParameters::invertY},
+}};
+
 // A decimal number, the whole text: an optional minus, digits, an optional fraction.
 std::optional<double> DecimalNumber(std::string_view text) {
   double value = 0.0;
@@ -93,6 +103,17 @@ SteeringSettings ReadSteeringSettings(const platform::TIniFile& file) {
     key.field(settings.parameters) = *value / key.writtenPerStored;
   }
 
+  for (const SteeringFlag& flag : kFlags) {
+    const std::string text = file.ReadString(kSteeringSection, flag.key, "\n");
+    if (text == "\n") {
+      continue;
+    }
+    if (text != "0" && text != "1") {
+      settings.ignored.push_back(std::string(flag.key) + "=" + platform::PrintableText(text) + ": must be 0 or 1");
+      continue;
+    }
+    settings.parameters.*flag.field = text == "1";
+  }
   SteeringParameters& parameters = settings.parameters;
   if (parameters.ceilingDegrees <= parameters.deadZoneDegrees) {
     settings.ignored.push_back("CeilingAngle=" + Number(parameters.ceilingDegrees) +

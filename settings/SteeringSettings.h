@@ -21,6 +21,8 @@
 //   GravityLow=0.85        g, 0 to 1
 //   GravityHigh=1.15       g, 1 to 4
 //   GravityHold=200        milliseconds, 0 to 2000
+//   InvertX=0              1: rolled right moves the pointer left
+//   InvertY=0              1: the tip up moves the pointer down
 //
 // Values are decimal numbers ("0.5", "12"). A key that is missing keeps its default; one
 // whose value is no such number or lies outside its range is ignored and named.

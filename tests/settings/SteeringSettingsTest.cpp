@@ -30,7 +30,7 @@ TEST(SteeringSettingsTest, EveryKeyOverridesItsParameterInItsUnit) {
       "[steering]\r\n"
       "DeadZone=7.5\r\nCeilingAngle=30\r\nMaxSpeed=800\r\nMinCutoff=0.5\r\nBeta=0.2\r\n"
       "DerivativeCutoff=2\r\nClickFreeze=120\r\nGravityLow=0.8\r\nGravityHigh=1.25\r\n"
-      "GravityHold = 300 \r\n");
+      "GravityHold = 300 \r\nInvertX=1\r\ninverty=1\r\n");
   SteeringParameters expected;
   expected.deadZoneDegrees = 7.5;
   expected.ceilingDegrees = 30.0;
@@ -40,6 +40,8 @@ TEST(SteeringSettingsTest, EveryKeyOverridesItsParameterInItsUnit) {
   expected.gravityLowG = 0.8;
   expected.gravityHighG = 1.25;
   expected.gravityHoldSeconds = 0.3;
+  expected.invertX = true;
+  expected.invertY = true;
   EXPECT_EQ(read.parameters, expected);
   EXPECT_TRUE(read.ignored.empty()) << testing::PrintToString(read.ignored);
 }
@@ -74,6 +76,8 @@ TEST(SteeringSettingsTest, ValuesThatAreNoNumberOrOutOfRangeAreIgnoredAndNamed) 
       {"ClickFreeze=2500", "ClickFreeze=2500: must be from 0 to 2000"},
       {"GravityHigh=0.9", "GravityHigh=0.9: must be from 1 to 4"},
       {"CeilingAngle=8", "CeilingAngle=8 is not above DeadZone=10: both ignored"},
+      {"InvertY=yes", "InvertY=yes: must be 0 or 1"},
+      {"InvertX=2", "InvertX=2: must be 0 or 1"},
       // Only the start of a longer value can be read: none of it counts.
       {"DeadZone=" + std::string(2050, '0') + "10",
        "DeadZone=0000000000000000000000000000000000000000... (2047 bytes): longer than 2046 characters"},

@@ -87,15 +87,36 @@ TEST(MotionSteeringTest, SpeedGrowsWithTiltFromTheDeadZoneToTheCeiling) {
       {45.0, 0.0, kMaxSpeed, 0.0, 1.0},
       {60.0, 0.0, kMaxSpeed, 0.0, 1.0},  // beyond the ceiling
       {-20.0, 0.0, -0.198 * kMaxSpeed, 0.0, 15.0},
-      {0.0, 20.0, 0.0, 0.198 * kMaxSpeed, 15.0},
-      {0.0, -45.0, 0.0, -kMaxSpeed, 1.0},
-      {30.0, -30.0, 0.606 * kMaxSpeed, -0.606 * kMaxSpeed, 20.0},
+      // The tip up moves the pointer up (screen y falls), the tip down moves it down.
+      {0.0, 20.0, 0.0, -0.198 * kMaxSpeed, 15.0},
+      {0.0, -45.0, 0.0, kMaxSpeed, 1.0},
+      {30.0, -30.0, 0.606 * kMaxSpeed, 0.606 * kMaxSpeed, 20.0},
   };
   for (const Case& c : cases) {
     MotionSteering steering = Calibrated();
     const auto [x, y] = Speed(steering, Stream(Held(c.roll, c.pitch)), 1.0, 3.0);
     EXPECT_NEAR(x, c.expectedX, c.tolerance) << "roll " << c.roll << " pitch " << c.pitch;
     EXPECT_NEAR(y, c.expectedY, c.tolerance) << "roll " << c.roll << " pitch " << c.pitch;
+  }
+}
+
+TEST(MotionSteeringTest, EitherAxisMayBeTurnedRound) {
+  struct Case {
+    bool invertX;
+    bool invertY;
+    int signX;  // of the speed with the Remote rolled right and its tip up
+    int signY;
+  };
+  for (const Case& c : {Case{false, false, 1, -1}, Case{true, false, -1, -1}, Case{false, true, 1, 1},
+                        Case{true, true, -1, 1}}) {
+    SteeringParameters parameters;
+    parameters.invertX = c.invertX;
+    parameters.invertY = c.invertY;
+    MotionSteering steering(parameters);
+    steering.SetCalibration(RecordedRemoteCalibration());
+    const auto [x, y] = Speed(steering, Stream(Held(30.0, 30.0)), 1.0, 3.0);
+    EXPECT_NEAR(x, c.signX * 0.606 * kMaxSpeed, 20.0) << c.invertX << c.invertY;
+    EXPECT_NEAR(y, c.signY * 0.606 * kMaxSpeed, 20.0) << c.invertX << c.invertY;
   }
 }
 

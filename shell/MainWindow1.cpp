@@ -157,7 +157,7 @@ void TMainForm1::WiiForm1DeviceListChanged() {
 
 void TMainForm1::ResumeTimerTimer() {
   ResumeTimer->SetEnabled(false);
-  if (!active_ || !waiting_ || !WiiForm1_->Lists(remoteUnique_)) {
+  if (!active_ || !waiting_ || !Resume || !WiiForm1_->Lists(remoteUnique_)) {
     return;
   }
   if (StartLink(remoteUnique_)) {

@@ -340,6 +340,14 @@ TEST_F(ResumeTest, AnotherRemoteIsNotTakenAndARestoreEndsTheWait) {
   EXPECT_FALSE(Link().Running());
   EXPECT_TRUE(form->WaitingForRemote());
 
+  // Turned off in the moment between its return and the start: it stays off.
+  Change([&] { controller->Plug(remote); });
+  form->R1Click();
+  ui.AdvanceBy(std::chrono::milliseconds(3 * TMainForm1::kResumeDelay));
+  EXPECT_FALSE(Link().Running());
+  form->R1Click();
+  Change([&] { controller->Unplug(remote); });
+
   form->S1Click();
   EXPECT_FALSE(form->WaitingForRemote());
   Change([&] { controller->Plug(remote); });

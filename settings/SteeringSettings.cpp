@@ -52,11 +52,12 @@ constexpr std::array<SteeringFlag, 2> kFlags{{
     {"InvertY", &SteeringParameters::invertY},
 }};
 
-// A decimal number, the whole text: an optional minus, digits, an optional fraction.
+// A decimal number, the whole text: an optional minus, digits, an optional fraction, an
+// optional exponent ("2.4e3").
 std::optional<double> DecimalNumber(std::string_view text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (error != std::errc() || stop != end || !std::isfinite(value)) {
     return std::nullopt;
   }
@@ -121,6 +122,13 @@ SteeringSettings ReadSteeringSettings(const platform::TIniFile& file) {
                                ": both ignored");
     parameters.ceilingDegrees = defaults.ceilingDegrees;
     parameters.deadZoneDegrees = defaults.deadZoneDegrees;
+  }
+  // Equal bounds would take every reading for a swing, and nothing would ever steer.
+  if (parameters.gravityLowG >= parameters.gravityHighG) {
+    settings.ignored.push_back("GravityLow=" + Number(parameters.gravityLowG) + " is not below GravityHigh=" +
+                               Number(parameters.gravityHighG) + ": both ignored");
+    parameters.gravityLowG = defaults.gravityLowG;
+    parameters.gravityHighG = defaults.gravityHighG;
   }
   return settings;
 }

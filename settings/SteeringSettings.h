@@ -24,7 +24,7 @@
 //   InvertX=0              1: rolled right moves the pointer left
 //   InvertY=0              1: the tip up moves the pointer down
 //
-// Values are decimal numbers ("0.5", "12"). A key that is missing keeps its default; one
+// Values are decimal numbers ("0.5", "12", "2.4e3"). A key that is missing keeps its default; one
 // whose value is no such number or lies outside its range is ignored and named.
 namespace wq::settings {
 

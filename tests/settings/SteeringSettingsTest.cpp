@@ -29,7 +29,7 @@ TEST(SteeringSettingsTest, EveryKeyOverridesItsParameterInItsUnit) {
       "[SET1]\r\nC1_00=2\r\n"
       "[steering]\r\n"
       "DeadZone=7.5\r\nCeilingAngle=30\r\nMaxSpeed=800\r\nMinCutoff=0.5\r\nBeta=0.2\r\n"
-      "DerivativeCutoff=2\r\nClickFreeze=120\r\nGravityLow=0.8\r\nGravityHigh=1.25\r\n"
+      "DerivativeCutoff=2\r\nClickFreeze=1.2e2\r\nGravityLow=0.8\r\nGravityHigh=1.25\r\n"
       "GravityHold = 300 \r\nInvertX=1\r\ninverty=1\r\n");
   SteeringParameters expected;
   expected.deadZoneDegrees = 7.5;
@@ -65,7 +65,7 @@ TEST(SteeringSettingsTest, ValuesThatAreNoNumberOrOutOfRangeAreIgnoredAndNamed) 
       {"DeadZone=", "DeadZone=: not a number"},
       {"DeadZone=10deg", "DeadZone=10deg: not a number"},
       {"DeadZone=0x0A", "DeadZone=0x0A: not a number"},
-      {"DeadZone=1e1", "DeadZone=1e1: not a number"},
+      {"DeadZone=1e", "DeadZone=1e: not a number"},
       {"MaxSpeed=inf", "MaxSpeed=inf: not a number"},
       {"MaxSpeed=nan", "MaxSpeed=nan: not a number"},
       {"DeadZone=-1", "DeadZone=-1: must be from 0 to 80"},
@@ -76,6 +76,7 @@ TEST(SteeringSettingsTest, ValuesThatAreNoNumberOrOutOfRangeAreIgnoredAndNamed) 
       {"ClickFreeze=2500", "ClickFreeze=2500: must be from 0 to 2000"},
       {"GravityHigh=0.9", "GravityHigh=0.9: must be from 1 to 4"},
       {"CeilingAngle=8", "CeilingAngle=8 is not above DeadZone=10: both ignored"},
+      {"GravityLow=1\nGravityHigh=1", "GravityLow=1 is not below GravityHigh=1: both ignored"},
       {"InvertY=yes", "InvertY=yes: must be 0 or 1"},
       {"InvertX=2", "InvertX=2: must be 0 or 1"},
       // Only the start of a longer value can be read: none of it counts.

@@ -317,6 +317,8 @@ TEST_P(SessionTest, ALogOutSavesAndGoesOnACancelGoesOnAndTheSessionsEndEndsWithZ
     EXPECT_FALSE(BoxShown());
     if (logOut == 1) {
       manager.CancelLogOut();
+      // A user's next log-out comes after this one has been called off.
+      Require([&] { return manager.Snapshot().cancelsTaken >= 1; }, "the client took the cancellation in");
       if (row.active) {
         RequireTheLinkRunning("the cancelled log-out");
       }

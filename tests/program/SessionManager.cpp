@@ -109,6 +109,15 @@ void SessionManager::Run(Command command) {
       break;
     case Command::CancelLogOut:
       SmsShutdownCancelled(client_);
+      IcePing(
+          ice_,
+          [](IceConn, IcePointer self) {
+            auto* manager = static_cast<SessionManager*>(self);
+            std::lock_guard lock(manager->mutex_);
+            ++manager->state_.cancelsTaken;
+          },
+          this);
+      IceFlush(ice_);
       break;
     case Command::Die:
       SmsDie(client_);

@@ -25,6 +25,9 @@ class SessionManager {
     bool connectionClosed = false;
     int interactions = 0;            // the client's requests to ask the user, each granted
     bool shutdownCancelled = false;  // the client cancelled a log-out when it was done asking
+    // Cancellations of a log-out the client has read: each is followed by a ping, which the
+    // client's ICE answers once it has dealt with what came before it.
+    int cancelsTaken = 0;
   };
 
   // Listens; raises std::runtime_error when it cannot.

@@ -1,19 +1,11 @@
 #include "link/InputReportDecoder.h"
 
-#include <array>
 #include <utility>
 
 namespace wq::link {
 namespace {
 
 constexpr std::int32_t kAccelCentre = 130;
-
-void AppendHex(std::string& text, std::uint8_t byte) {
-  static constexpr std::array<char, 16> kDigits = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                                    '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-  text += kDigits[byte >> 4];
-  text += kDigits[byte & 0x0F];
-}
 
 }  // namespace
 
@@ -32,20 +24,6 @@ void DecodeReport(DecodedState& state, remote::InputReport report, bool followsS
     state.AccelY = report.bytes[4] - kAccelCentre;
   }
   state.Report = std::move(report);
-}
-
-std::string ReportText(std::span<const std::uint8_t> report) {
-  std::string text;
-  if (report.empty()) {
-    return text;
-  }
-  text.reserve(1 + 2 * report.size());
-  AppendHex(text, report[0]);
-  text += ' ';
-  for (const std::uint8_t byte : report.subspan(1)) {
-    AppendHex(text, byte);
-  }
-  return text;
 }
 
 }  // namespace wq::link

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
 
 #include "remote/CoreButtons.h"
 #include "remote/InputReport.h"
@@ -37,9 +35,5 @@ bool DeliversMotionOffsets(const remote::InputReport& report);
 // offsets follow it when it delivers them. `followsStatus`: a status report came between the
 // data report before and this one. Runs on the UI thread.
 void DecodeReport(DecodedState& state, remote::InputReport report, bool followsStatus = false);
-
-// The report for display: byte 0 as two upper-case hex digits, a space, then two hex digits
-// for each further byte ("31 0008857B9D"); empty for a failed read.
-std::string ReportText(std::span<const std::uint8_t> report);
 
 }  // namespace wq::link

@@ -46,15 +46,23 @@ bool TWiiForm1::SelectRemote() {
   return false;
 }
 
-bool TWiiForm1::SelectRemote(std::string_view unique) {
+int TWiiForm1::IndexOfRemote(std::string_view unique) const {
   for (int at = 0; at < DeviceCount(); ++at) {
     const platform::HidDevice* device = DeviceAt(at);
     if (device != nullptr && IsRemote(device->Info()) && device->Info().Unique == unique) {
-      ListBox0.SetItemIndex(at);
-      return true;
+      return at;
     }
   }
-  return false;
+  return -1;
+}
+
+bool TWiiForm1::SelectRemote(std::string_view unique) {
+  const int at = IndexOfRemote(unique);
+  if (at < 0) {
+    return false;
+  }
+  ListBox0.SetItemIndex(at);
+  return true;
 }
 
 bool TWiiForm1::IsRemote(const platform::HidDeviceInfo& device) {
@@ -66,15 +74,7 @@ bool TWiiForm1::IsRemote(const platform::HidDeviceInfo& device) {
          (ids.ProductID == remote::kRemotePlusProductId && device.ProductName == remote::kRemotePlusName);
 }
 
-bool TWiiForm1::Lists(std::string_view unique) const {
-  for (int at = 0; at < DeviceCount(); ++at) {
-    const platform::HidDevice* device = DeviceAt(at);
-    if (device != nullptr && IsRemote(device->Info()) && device->Info().Unique == unique) {
-      return true;
-    }
-  }
-  return false;
-}
+bool TWiiForm1::Lists(std::string_view unique) const { return IndexOfRemote(unique) >= 0; }
 
 std::string TWiiForm1::RemoteUnique() const {
   const platform::HidDevice* device = Running_ ? SelectedDevice() : nullptr;

@@ -144,6 +144,8 @@ class TWiiForm1 : private ReaderEvents {
   // Remote is listed.
   bool SelectRemote();
   bool SelectRemote(std::string_view unique);
+  // The list entry of the Remote with this unique; -1 when none is listed.
+  int IndexOfRemote(std::string_view unique) const;
   static bool IsRemote(const platform::HidDeviceInfo& device);
   // Button1Click's work; on the Remote with `unique` when one is given.
   void Start(std::optional<std::string_view> unique);

@@ -17,13 +17,6 @@ DecodedState Decode(const Bytes& bytes, DecodedState state = {}) {
   return state;
 }
 
-TEST(ReportText, ByteZeroASpaceThenTheRest) {
-  EXPECT_EQ(ReportText(Bytes{0x31, 0x00, 0x08, 0x85, 0x7B, 0x9D}), "31 0008857B9D");
-  EXPECT_EQ(ReportText(Bytes{0x0A, 0x0A}), "0A 0A");
-  EXPECT_EQ(ReportText(Bytes{0x30}), "30 ");
-  EXPECT_EQ(ReportText(Bytes{}), "");
-}
-
 struct Case {
   const char* name;
   Bytes report;

@@ -102,10 +102,7 @@ void TDevInThread::ReadAndHandOff() {
     }
     remote::InputReport report = remote::ParseInputReport(
         std::span<const std::uint8_t>(readBuffer_.data(), std::min(read.length, readLength_)), arrival);
-    // Acknowledgements tell nothing the program acts on.
-    if (!report.Is(remote::InputReportId::Acknowledge)) {
-      waiting_.Add(std::move(report));
-    }
+    waiting_.Add(std::move(report));
   }
 }
 

@@ -41,9 +41,9 @@ class ReaderEvents {
 // (ReportBacklog): of a run of reports that carry the same buttons only the newest is
 // handed over; a report whose buttons differ from the one before is passed over only in a
 // flood of changes, more than the backlog holds, and the newest report never is: the
-// buttons after the last report are that report's, within a few hand-offs. Acknowledgements
-// are not handed over at all; memory data and status reports go over each on its own, in
-// their place among the data reports.
+// buttons after the last report are that report's, within a few hand-offs. Memory data,
+// status reports and acknowledgements go over each on its own, in their place among the
+// data reports.
 class TDevInThread {
  public:
   // The wait slice: how long a read is waited for before the terminate flag is looked at

@@ -172,6 +172,7 @@ void TWiiForm1::Button2Click() {
   Timer2->SetEnabled(false);
   // The mode toggle stops with the link: its reports have no device after a rebuild.
   Timer0->SetEnabled(false);
+  EndSequence();
   EndReaderThread();
   Timer1->SetEnabled(false);
   // No report of this run may still steer the cursor or press keys, now or after a new
@@ -232,6 +233,8 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
   try {
     if (report.Is(remote::InputReportId::ReadMemory)) {
       handlers_.HandleMemoryData(report);
+    } else if (report.Is(remote::InputReportId::Acknowledge)) {
+      AcknowledgementArrived(report.bytes);
     } else if (report.Is(remote::InputReportId::StatusReport)) {
       statusSinceData_ = true;
       if (Running_) {

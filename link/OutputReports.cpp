@@ -36,6 +36,41 @@ void TWiiForm1::SendOutputReport(std::span<const std::uint8_t> payload) {
   }
 }
 
+void TWiiForm1::SendOutputSequence(std::vector<std::vector<std::uint8_t>> reports) {
+  sequence_.assign(std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
+  SendNextInSequence();
+}
+
+void TWiiForm1::SendNextInSequence() {
+  SequenceTimer->SetEnabled(false);
+  awaitedAcknowledgement_.reset();
+  while (!sequence_.empty()) {
+    const std::vector<std::uint8_t> report = std::move(sequence_.front());
+    sequence_.pop_front();
+    SendOutputReport(report);
+    if (remote::AsksForAcknowledgement(report)) {
+      awaitedAcknowledgement_ = report.front();
+      SequenceTimer->SetEnabled(true);
+      return;
+    }
+  }
+}
+
+void TWiiForm1::AcknowledgementArrived(std::span<const std::uint8_t> report) {
+  const std::optional<remote::Acknowledgement> acknowledgement = remote::ParseAcknowledgement(report);
+  if (acknowledgement && awaitedAcknowledgement_ == acknowledgement->report) {
+    // An error code (a write the Remote refused) does not hold the sequence up: what follows
+    // is sent all the same, as it would be after the wait.
+    SendNextInSequence();
+  }
+}
+
+void TWiiForm1::EndSequence() {
+  SequenceTimer->SetEnabled(false);
+  sequence_.clear();
+  awaitedAcknowledgement_.reset();
+}
+
 void TWiiForm1::SetReportMode31() {
   // No rumble, reports only on change, core buttons and accelerometer.
   SendOutputReport(remote::ReportingModeReport(remote::InputReportId::ButtonData1));

@@ -13,9 +13,9 @@ namespace wq::link {
 // (a click pauses 50 ms) would lose the end of a flood, a release among it.
 //
 // A data report with the same buttons as the newest one waiting takes its place; a change
-// of buttons waits after it, and so does memory data, which nothing takes the place of. At
-// most kCapacity reports wait: a report beyond that passes over the oldest data report
-// waiting. So a change is lost only when more changes come than the link can act on, the
+// of buttons waits after it, and so do memory data, status reports and acknowledgements,
+// which nothing takes the place of. At most kCapacity reports wait: a report beyond that
+// passes over the oldest data report waiting. So a change is lost only when more changes come than the link can act on, the
 // link stays within kCapacity hand-offs of the Remote, and the newest report always goes
 // over: after the last report the buttons are that report's.
 class ReportBacklog {
@@ -24,7 +24,7 @@ class ReportBacklog {
   // hand-off takes 50 ms): only a flood fills it.
   static constexpr std::size_t kCapacity = 8;
 
-  // `report` waits to go over; acknowledgements never come here.
+  // `report` waits to go over.
   void Add(remote::InputReport report);
 
   bool Empty() const { return reports_.empty(); }

@@ -24,6 +24,7 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
       Timer1(ui.CreateTimer()),
       Timer2(ui.CreateTimer()),
       StatusTimer(ui.CreateTimer()),
+      SequenceTimer(ui.CreateTimer()),
       ui_(ui),
       handlers_(handlers),
       hooks_(std::move(hooks)),
@@ -39,6 +40,8 @@ TWiiForm1::TWiiForm1(platform::UiThread& ui, std::unique_ptr<platform::HidContro
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Timer2->OnTimer = [this] { Timer2Timer(); };
   StatusTimer->OnTimer = [this] { StatusTimerTimer(); };
+  SequenceTimer->SetInterval(kSequenceStepTimeout);
+  SequenceTimer->OnTimer = [this] { SendNextInSequence(); };
   HidCtl_->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,14 @@ class TWiiForm1 : private ReaderEvents {
   // Sends `report` (report ID first, at most kOutputReportSize bytes), padded with zeros to
   // the device's output report length, as the reports above are sent.
   void SendOutputReport(std::span<const std::uint8_t> report);
+  // Sends `reports` in order, each once the Remote has acknowledged the one before it (a
+  // report that asks for no acknowledgement is followed at once) or, when no acknowledgement
+  // comes, kSequenceStepTimeout after it: a Remote may drop a register write that comes
+  // before it has taken the last. A new sequence replaces one under way; Stop ends it.
+  void SendOutputSequence(std::vector<std::vector<std::uint8_t>> reports);
+  // Whether reports of a sequence are still to be sent.
+  bool SequencePending() const { return awaitedAcknowledgement_.has_value(); }
+  static constexpr std::uint32_t kSequenceStepTimeout = 200;
 
   // Controls.
   platform::TListBox ListBox0;
@@ -111,6 +120,8 @@ class TWiiForm1 : private ReaderEvents {
   const std::unique_ptr<platform::Timer> StatusTimer;
   static constexpr std::uint32_t kFirstStatusDelay = 1000;
   static constexpr std::uint32_t kStatusInterval = 60000;
+  // The wait of a sequence for the acknowledgement of its last report.
+  const std::unique_ptr<platform::Timer> SequenceTimer;
 
   // State, for the main window and the diagnostic view.
   const DecodedState& Decoded() const { return decoded_; }
@@ -140,6 +151,10 @@ class TWiiForm1 : private ReaderEvents {
   void JoinRetiredReaders();
   void RemoteMissing();
   void RestartStatusTimer();
+  // The next report of the sequence, after an acknowledgement or the wait for one.
+  void SendNextInSequence();
+  void AcknowledgementArrived(std::span<const std::uint8_t> report);
+  void EndSequence();
   // Selects the Remote's item in ListBox0; false, with the selection as it was, when no
   // Remote is listed.
   bool SelectRemote();
@@ -163,6 +178,10 @@ class TWiiForm1 : private ReaderEvents {
   std::array<std::uint8_t, kOutReportBufferSize> OutReportBuffer_{};
   std::uint32_t OutReportCounter_ = 0;
   DecodedState decoded_;
+  // The reports of a sequence still to be sent, and the report ID whose acknowledgement
+  // the next waits for.
+  std::deque<std::vector<std::uint8_t>> sequence_;
+  std::optional<std::uint8_t> awaitedAcknowledgement_;
   // A status report was handed over since the last data report.
   bool statusSinceData_ = false;
   // Last: ended before anything they reach through the hand-off goes away.

@@ -16,6 +16,13 @@ OutputReport MemoryHeader(OutputReportId id, AddressSpace space, std::uint32_t a
 
 }  // namespace
 
+bool AsksForAcknowledgement(std::span<const std::uint8_t> report) {
+  if (report.empty()) {
+    return false;
+  }
+  return report[0] == Byte(OutputReportId::WriteMemory) || (report.size() > 1 && (report[1] & kAcknowledgeFlag) != 0);
+}
+
 OutputReport LedsReport(std::uint8_t leds) { return {Byte(OutputReportId::Leds), leds}; }
 
 OutputReport ReportingModeReport(InputReportId mode, bool continuous) {

@@ -22,6 +22,10 @@ inline constexpr std::uint8_t kContinuousFlag = 0x04;
 // Byte 1 of 0x11: LED 1 to LED 4 in bits 4 to 7.
 inline constexpr std::uint8_t kLed1 = 0x10;
 
+// Whether the Remote answers `report` (report ID first) with an acknowledgement (0x22): a
+// memory write always does, any other report when it sets kAcknowledgeFlag.
+bool AsksForAcknowledgement(std::span<const std::uint8_t> report);
+
 // 11 LL: the player LEDs (`leds` in bits 4-7).
 OutputReport LedsReport(std::uint8_t leds);
 

@@ -94,7 +94,7 @@ TEST_F(LinkControlTest, StopWhileAHandOffWaitsDecodesItThenEnds) {
 // The driver asks the Remote for its status, memory and acknowledgements on its own; every
 // answer carries the buttons held, and none of them is a press. The memory data goes over as
 // read (the steering's calibration is in it), the status as its battery and flags, each alone
-// and in its place among the reports; acknowledgements do not go over at all. The driver sets
+// and in its place among the reports; acknowledgements reach no handler. The driver sets
 // the mode again after a status report, and the data report the Remote answers with is marked
 // as the repeat it is.
 TEST_F(LinkControlTest, AnswersToRequestsAreNotDecoded) {
@@ -375,7 +375,7 @@ TEST(LinkStartFailure, EndsTheReaderItCreatedBeforeTheMainWindowCloses) {
                    readerGoneAtClose = remote->OpenReaders() == 0;
                  }, {}});
   ui.RunPending();
-  ASSERT_EQ(ui.timers.size(), 4u);  // Timer0, Timer1, Timer2, the status timer
+  ASSERT_EQ(ui.timers.size(), 5u);  // Timer0, Timer1, Timer2, the status and sequence timers
   ui.timers[2]->Refuse();            // Timer2
 
   form.Button1Click();

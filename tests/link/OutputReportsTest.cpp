@@ -5,6 +5,8 @@
 
 #include "LinkFixture.h"
 #include "link/LedPatterns.h"
+#include "remote/IrCamera.h"
+#include "remote/OutputReports.h"
 
 namespace wq::link::test {
 namespace {
@@ -187,6 +189,67 @@ TEST_F(OutputReportsTest, WithoutAStatusReportForAMinuteTheLinkAsksForOne) {
   form->Button2Click();
   ui.AdvanceBy(milliseconds(120000));
   EXPECT_EQ(requests(), 2u) << "no request while the link is stopped";
+}
+
+// Whether `writes` are `reports` in order, each padded to the Remote's output report length.
+testing::AssertionResult SentAsPadded(const std::vector<Bytes>& writes, const std::vector<Bytes>& reports) {
+  if (writes.size() != reports.size()) {
+    return testing::AssertionFailure() << writes.size() << " writes for " << reports.size() << " reports";
+  }
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    Bytes padded = reports[i];
+    padded.resize(std::max<std::size_t>(padded.size(), 22), 0x00);
+    if (writes[i] != padded) {
+      return testing::AssertionFailure() << "write " << i << " is not report " << i;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The camera's start-up goes out one report at a time, each after the Remote acknowledged the
+// one before: without the clock moving, only the acknowledgements drive it.
+TEST_F(OutputReportsTest, ASequenceSendsEachReportOnceTheOneBeforeIsAcknowledged) {
+  form->Button1Click();
+  remote->ClearWrites();
+  std::vector<Bytes> startup = remote::CameraStartup(remote::IrFormat::Basic);
+  startup.push_back(remote::ReportingModeReport(remote::InputReportId::ButtonData7, /*continuous=*/true));
+  form->SendOutputSequence(startup);
+  EXPECT_TRUE(SentAsPadded(remote->Writes(), {startup.front()})) << "the rest waits for the acknowledgement";
+  ASSERT_TRUE(WaitUntil([&] {
+    ui.RunPending();
+    return !form->SequencePending();
+  })) << remote->Writes().size() << " of " << startup.size() << " sent";
+  EXPECT_TRUE(SentAsPadded(remote->Writes(), startup));
+  EXPECT_EQ(remote->CameraFormat(), remote::IrFormat::Basic);
+  EXPECT_EQ(remote->Mode(), 0x37);
+}
+
+// A Remote that acknowledges nothing holds the sequence up for kSequenceStepTimeout a report; a
+// report that asks for no acknowledgement is followed at once; a stop ends the sequence.
+TEST_F(LinkTest, ASequenceGoesOnAfterAWaitWithoutAcknowledgementsAndEndsWithTheLink) {
+  const std::shared_ptr<SimHidDevice> silent = MakeDevice(0x057E, 0x0306, "/dev/hidraw5", {22, 22});
+  Create({silent});
+  const auto sent = [&] {
+    std::vector<Bytes> reports;
+    for (const Bytes& write : silent->Writes()) {
+      if (write.front() != 0x00) {  // the counter reports of Timer2 go out meanwhile
+        reports.push_back(write);
+      }
+    }
+    return reports;
+  };
+  form->Button1Click();
+  ASSERT_TRUE(form->Running());
+  const std::vector<Bytes> sequence = {{0x13, 0x06}, {0x12, 0x04, 0x37}, {0x1A, 0x06}, {0x11, 0x10}};
+  form->SendOutputSequence(sequence);
+  ui.AdvanceBy(milliseconds(TWiiForm1::kSequenceStepTimeout - 1));
+  EXPECT_TRUE(SentAsPadded(sent(), {sequence[0]}));
+  ui.AdvanceBy(milliseconds(1));
+  EXPECT_TRUE(SentAsPadded(sent(), {sequence[0], sequence[1], sequence[2]}));
+  form->Button2Click();
+  EXPECT_FALSE(form->SequencePending());
+  ui.AdvanceBy(milliseconds(1000));
+  EXPECT_EQ(sent().size(), 3u) << "nothing after the stop";
 }
 
 TEST_F(OutputReportsTest, UnknownPatternSendsAllLedsDark) {

@@ -167,6 +167,7 @@ void TWiiForm1::Button2Click() {
   if (!Running_) {
     return;
   }
+  SetCameraOff();
   Running_ = false;
   StatusTimer->SetEnabled(false);
   Timer2->SetEnabled(false);
@@ -240,6 +241,7 @@ void TWiiForm1::DecodeInputReport(const TDevInThread& reader) {
       if (Running_) {
         RestartStatusTimer();
       }
+      KeepCameraMode();
       if (const std::optional<remote::RemoteStatus> status = remote::ParseStatus(report.bytes)) {
         handlers_.HandleStatus(*status);
       }

@@ -102,6 +102,18 @@ class TWiiForm1 : private ReaderEvents {
   bool SequencePending() const { return awaitedAcknowledgement_.has_value(); }
   static constexpr std::uint32_t kSequenceStepTimeout = 200;
 
+  // The IR camera, for the pointer; only while the link runs. On: where the program owns the
+  // Remote's reporting mode, the camera's start-up (basic format, `sensitivity`) and then
+  // reports of buttons, accelerometer and dots all the time (0x37), as a sequence, the mode set
+  // again after every status report as the Remote wants; where a driver owns the mode, the
+  // driver's sensor devices are held, which makes it do the same. Whether the camera was asked
+  // for (false when the link is stopped or the driver's devices cannot be held). Off: the
+  // camera's shutdown and buttons only, on change (0x30); or the devices let go. Stop switches
+  // it off.
+  bool SetCameraOn(int sensitivity);
+  void SetCameraOff();
+  bool CameraOn() const { return camera_ != CameraBy::Nobody; }
+
   // Controls.
   platform::TListBox ListBox0;
   platform::TEdit InRepSizeEdit;
@@ -155,6 +167,8 @@ class TWiiForm1 : private ReaderEvents {
   void SendNextInSequence();
   void AcknowledgementArrived(std::span<const std::uint8_t> report);
   void EndSequence();
+  // After a status report: the mode again, where the program runs the camera.
+  void KeepCameraMode();
   // Selects the Remote's item in ListBox0; false, with the selection as it was, when no
   // Remote is listed.
   bool SelectRemote();
@@ -182,6 +196,9 @@ class TWiiForm1 : private ReaderEvents {
   // the next waits for.
   std::deque<std::vector<std::uint8_t>> sequence_;
   std::optional<std::uint8_t> awaitedAcknowledgement_;
+  // Who switched the camera on.
+  enum class CameraBy { Nobody, Program, Driver };
+  CameraBy camera_ = CameraBy::Nobody;
   // A status report was handed over since the last data report.
   bool statusSinceData_ = false;
   // Last: ended before anything they reach through the hand-off goes away.

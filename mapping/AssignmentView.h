@@ -20,7 +20,9 @@ inline constexpr int kMotionSensorComboBox = 0;
 inline constexpr int kCrossKeyComboBox = 1;
 // ComboBox0's items: off; on, each report moving the cursor by the raw accelerometer; on,
 // the tilt steering the cursor (MotionSteering). Both "on" items switch the mode reports.
+// The IR pointer: the pointer goes where the Remote points at its sensor bar (IrPointer).
 inline constexpr int kMotionSensorOn = 1;
 inline constexpr int kMotionSteering = 2;
+inline constexpr int kIrPointer = 3;
 
 }  // namespace wq::mapping

@@ -13,7 +13,7 @@ using platform::TComboBox;
 
 // Items of the combo boxes, by ItemIndex.
 std::vector<std::string> MotionSensorItems() {
-  return {"モーションセンサーOFF", "モーションセンサーON", "モーションセンサーON (手ぶれ補正)"};
+  return {"モーションセンサーOFF", "モーションセンサーON", "モーションセンサーON (手ぶれ補正)", "IRポインタ (センサーバー)"};
 }
 std::vector<std::string> CrossKeyItems() {
   return {"マウスカーソル", "'↑↓←→'キー", "'Shift+Tab','Tab' キー"};

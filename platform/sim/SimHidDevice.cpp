@@ -92,6 +92,7 @@ class SimHidDevice::Handle : public HidDevice {
 
   ~Handle() override {
     CloseFile();
+    HoldDriverSensors(false);
     std::lock_guard lock(device_->mutex_);
     if (generation_ == device_->generation_) {
       device_->checkedOut_ = false;
@@ -154,6 +155,21 @@ class SimHidDevice::Handle : public HidDevice {
     return {report.size(), {}};
   }
 
+  bool DriverOwnsReportingMode() const override {
+    return device_->profile_.ModeDriver != SimDeviceProfile::Driver::None;
+  }
+
+  bool HoldDriverSensors(bool on) override {
+    std::lock_guard lock(device_->mutex_);
+    const bool held = on && device_->Live(generation_) &&
+                      device_->profile_.ModeDriver == SimDeviceProfile::Driver::SensorsOpen;
+    if (held || holdsSensors_) {
+      device_->driverSensorsHeld_ = held;
+    }
+    holdsSensors_ = held;
+    return held;
+  }
+
   std::unique_ptr<HidReader> OpenReader() override {
     std::function<void()> opened;
     {
@@ -178,6 +194,7 @@ class SimHidDevice::Handle : public HidDevice {
   const std::uint64_t generation_;
   const HidDeviceInfo info_;
   bool open_ = false;
+  bool holdsSensors_ = false;
 };
 
 SimHidDevice::SimHidDevice(SimDeviceProfile profile) : profile_(std::move(profile)) {}
@@ -269,6 +286,11 @@ void SimHidDevice::ClearWrites() {
 bool SimHidDevice::Plugged() const {
   std::lock_guard lock(mutex_);
   return plugged_;
+}
+
+bool SimHidDevice::DriverSensorsHeld() const {
+  std::lock_guard lock(mutex_);
+  return driverSensorsHeld_;
 }
 
 bool SimHidDevice::WriteHandleOpen() const {

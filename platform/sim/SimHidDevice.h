@@ -28,6 +28,10 @@ struct SimDeviceProfile {
   std::optional<ReportLayout> Layout{};
   std::string ProductName{};
   std::string Unique{};
+  // A driver beside the program that owns the reporting mode, as hid-wiimote does on Linux:
+  // none, one whose sensor devices can be held, or one whose devices cannot be opened.
+  enum class Driver { None, SensorsOpen, SensorsRefused };
+  Driver ModeDriver = Driver::None;
 
   HidDeviceInfo Info() const { return {Attributes, Path, ProductName, Unique}; }
 };
@@ -88,6 +92,8 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   void ClearWrites();
   bool Plugged() const;
   bool WriteHandleOpen() const;
+  // Whether a handle holds the driver's sensor devices (HoldDriverSensors).
+  bool DriverSensorsHeld() const;
   int OpenReaders() const;
   int DroppedReports() const;  // reports that reached no reader's buffer
   // Readers that have taken every report sent to them and wait for the next: a test that
@@ -125,6 +131,7 @@ class SimHidDevice : public std::enable_shared_from_this<SimHidDevice> {
   std::uint64_t generation_ = 1;  // one more for each plug
   bool checkedOut_ = false;
   bool writeHandleOpen_ = false;
+  bool driverSensorsHeld_ = false;
   std::vector<ReadChannel*> readers_;
   bool recordWrites_ = true;
   Notices notices_;

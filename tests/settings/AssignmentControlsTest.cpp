@@ -24,8 +24,9 @@ constexpr Indices kKeyboardStyle{0, 1, 1, 3, 3, 1};
 TEST(AssignmentControls, DesignTimeControls) {
   const AssignmentControls c{AssignmentControls::DesignTime{}, {"chromium", "evolution"}};
   EXPECT_EQ(ComboIndices(c), (Indices{-1, -1, -1, -1, -1, -1}));
-  EXPECT_EQ(c.ComboBox0.Items(), (std::vector<std::string>{"モーションセンサーOFF", "モーションセンサーON",
-                                                           "モーションセンサーON (手ぶれ補正)"}));
+  EXPECT_EQ(c.ComboBox0.Items(),
+            (std::vector<std::string>{"モーションセンサーOFF", "モーションセンサーON", "モーションセンサーON (手ぶれ補正)",
+                                      "IRポインタ (センサーバー)"}));
   EXPECT_EQ(c.ComboBox1.Items(),
             (std::vector<std::string>{"マウスカーソル", "'↑↓←→'キー", "'Shift+Tab','Tab' キー"}));
   EXPECT_EQ(c.ComboBox2.Items(), (std::vector<std::string>{"マウス左クリック", "'Enter'キー", "'Space'キー"}));

@@ -170,9 +170,10 @@ TEST_F(MainFormViewTest, IconsAreDrawnAtEverySizeAskedFor) {
 TEST_F(MainFormViewTest, ComboBoxesOnlyPickTheirItems) {
   QComboBox& motion = Find<QComboBox>("ComboBox0");
   EXPECT_FALSE(motion.isEditable());
-  ASSERT_EQ(motion.count(), 3);
+  ASSERT_EQ(motion.count(), 4);
   EXPECT_EQ(motion.itemText(1), QString::fromUtf8("モーションセンサーON"));
   EXPECT_EQ(motion.itemText(2), QString::fromUtf8("モーションセンサーON (手ぶれ補正)"));
+  EXPECT_EQ(motion.itemText(3), QString::fromUtf8("IRポインタ (センサーバー)"));
   QComboBox& minus = Find<QComboBox>("ComboBox3");
   EXPECT_EQ(minus.itemText(3), QString::fromUtf8("'Shift+Tab'キー"));
   EXPECT_EQ(minus.currentIndex(), 1) << "Mouse Style";

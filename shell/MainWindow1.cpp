@@ -12,6 +12,7 @@
 #include "remote/Accelerometer.h"
 #include "remote/OutputReports.h"
 #include "remote/Status.h"
+#include "settings/IrSettings.h"
 #include "settings/MakerSite.h"
 #include "settings/SteeringSettings.h"
 #include "shell/TrayTexts.h"
@@ -42,14 +43,21 @@ void TMainForm1::FormCreate() {
     noLinkWindow = std::current_exception();
   }
   LoadSettings(services_.settingsFile);
-  const settings::SteeringSettings steering =
-      settings::ReadSteeringSettings(platform::TIniFile(services_.settingsFile.string()));
-  for (const std::string& ignored : steering.ignored) {
-    std::fprintf(stderr, "WiiQuibo: %s: [%s] %s\n",
-                 platform::PrintableText(services_.settingsFile.string(), std::string::npos).c_str(),
-                 std::string(settings::kSteeringSection).c_str(), ignored.c_str());
-  }
+  const platform::TIniFile file(services_.settingsFile.string());
+  const auto tellIgnored = [this](std::string_view section, const std::vector<std::string>& ignored) {
+    for (const std::string& line : ignored) {
+      std::fprintf(stderr, "WiiQuibo: %s: [%s] %s\n",
+                   platform::PrintableText(services_.settingsFile.string(), std::string::npos).c_str(),
+                   std::string(section).c_str(), line.c_str());
+    }
+  };
+  const settings::SteeringSettings steering = settings::ReadSteeringSettings(file);
+  tellIgnored(settings::kSteeringSection, steering.ignored);
   steering_ = mapping::MotionSteering(steering.parameters);
+  const settings::IrSettings ir = settings::ReadIrSettings(file);
+  tellIgnored(settings::kIrSection, ir.ignored);
+  irPointer_ = mapping::IrPointer(ir.parameters);
+  irSensitivity_ = ir.parameters.sensitivity;
   if (noLinkWindow) {
     std::rethrow_exception(noLinkWindow);
   }
@@ -105,6 +113,9 @@ void TMainForm1::Button1Click() {
 
 bool TMainForm1::StartLink(std::optional<std::string_view> unique) {
   steering_.Reset();
+  irPointer_.Reset();
+  pointedAt_.reset();
+  barNotSeenShown_ = false;
   if (unique) {
     if (!WiiForm1_->StartRemote(*unique)) {
       return false;
@@ -116,17 +127,31 @@ bool TMainForm1::StartLink(std::optional<std::string_view> unique) {
     }
   }
   WiiForm1_->SetLedPattern("1000");
-  if (MotionSteeringOn()) {
-    // The Remote's own zero points; until they come the steering takes its rest by itself.
+  if (MotionSteeringOn() || IrPointerOn()) {
+    // The Remote's own zero points; until they come the steering takes its rest by itself,
+    // and the IR pointer reads the roll from the nominal ones.
     WiiForm1_->SendOutputReport(remote::CalibrationReadRequest());
+  }
+  if (IrPointerOn() && !WiiForm1_->SetCameraOn(irSensitivity_)) {
+    std::fprintf(stderr, "WiiQuibo: IR pointer: the kernel driver's IR camera and accelerometer devices of the "
+                         "Remote cannot be opened and grabbed (they belong to the user through the udev rule "
+                         "the package installs): the camera stays off\n");
   }
   if (MotionSensorOn()) {
     WiiForm1_->Timer0->SetEnabled(true);
   }
   batteryPercent_.reset();
   lowBatteryTold_ = false;
-  view_.SetTrayStatus(BatteryLine(batteryPercent_));
+  ShowTrayStatus();
   return true;
+}
+
+void TMainForm1::ShowTrayStatus() {
+  std::string status = BatteryLine(batteryPercent_);
+  if (barNotSeenShown_) {
+    status += "\n" + std::string(kBarNotSeen);
+  }
+  view_.SetTrayStatus(status);
 }
 
 void TMainForm1::WiiForm1DeviceListChanged() {
@@ -189,6 +214,7 @@ void TMainForm1::S1Click() {
   }
   WiiForm1_->Button2Click();
   steering_.Reset();
+  irPointer_.Reset();
 }
 
 std::string TMainForm1::InformationAddress() const {
@@ -218,6 +244,10 @@ mapping::MappingTargets TMainForm1::Targets() {
 }
 
 void TMainForm1::HandleButtons(const link::DecodedState& decoded) {
+  if (IrPointerOn()) {
+    PointWithCamera(decoded);
+    return;
+  }
   // Reporting on change, the Remote sends a report only when its buttons change, so one that
   // repeats the buttons after a status report is no press: a held button would act once more
   // on every battery read. Reporting all the time, each report acts as it always does.
@@ -238,20 +268,36 @@ void TMainForm1::HandleButtons(const link::DecodedState& decoded) {
   heldButtons_.Handle(Targets(), decoded.Report.buttons, decoded.PreviousButtons);
 }
 
+void TMainForm1::PointWithCamera(const link::DecodedState& decoded) {
+  const std::optional<mapping::PointerPosition> position = irPointer_.OnReport(decoded.Report);
+  // Unmoved, the pointer is left where it is: a mouse beside the Remote moves it freely then.
+  if (position && position != pointedAt_) {
+    services_.input.MoveCursorToShare(position->x, position->y);
+    pointedAt_ = position;
+  }
+  if (const bool notSeen = !irPointer_.BarSeen(); notSeen != barNotSeenShown_) {
+    barNotSeenShown_ = notSeen;
+    ShowTrayStatus();
+  }
+  // Pressed where the pointer was aimed: after this report's move.
+  heldButtons_.Handle(Targets(), decoded.Report.buttons, decoded.PreviousButtons);
+}
+
 void TMainForm1::LinkStopped() { heldButtons_.ReleaseAll(services_.input); }
 
 void TMainForm1::HandleMemoryData(const remote::InputReport& report) {
-  if (!MotionSteeringOn()) {
+  if (!MotionSteeringOn() && !IrPointerOn()) {
     return;
   }
   if (const std::optional<remote::AccelCalibration> calibration = remote::CalibrationFromReadAnswer(report.bytes)) {
     steering_.SetCalibration(*calibration);
+    irPointer_.SetCalibration(*calibration);
   }
 }
 
 void TMainForm1::HandleStatus(const remote::RemoteStatus& status) {
   batteryPercent_ = remote::BatteryPercent(status.battery);
-  view_.SetTrayStatus(BatteryLine(batteryPercent_));
+  ShowTrayStatus();
   // The Remote sets the flag itself when its cells run low.
   if (status.BatteryLow() && !lowBatteryTold_) {
     lowBatteryTold_ = true;

@@ -13,6 +13,7 @@
 #include "mapping/Handlers.h"
 #include "mapping/Injection.h"
 #include "mapping/HeldButtons.h"
+#include "mapping/IrPointer.h"
 #include "mapping/MotionSteering.h"
 #include "platform/Hid.h"
 #include "platform/ShellLauncher.h"
@@ -108,6 +109,11 @@ class TMainForm1 : public settings::AssignmentControls,
     return ComboBox0.ItemIndex() == mapping::kMotionSensorOn || MotionSteeringOn();
   }
   bool MotionSteeringOn() const { return ComboBox0.ItemIndex() == mapping::kMotionSteering; }
+  bool IrPointerOn() const { return ComboBox0.ItemIndex() == mapping::kIrPointer; }
+  // The IR pointer's report: the pointer placed, the bar's absence told, the buttons held.
+  void PointWithCamera(const link::DecodedState& decoded);
+  // The tool tip's status: the battery, and whether the IR pointer sees its bar.
+  void ShowTrayStatus();
   mapping::MappingTargets Targets();
   // The activation's work on the link: start (on the Remote with `unique`, quietly, when one
   // is given), LED 1, the calibration read or the mode toggle as the motion sensor says, the
@@ -120,7 +126,13 @@ class TMainForm1 : public settings::AssignmentControls,
   MainView& view_;
   // Its parameters from the settings file, read by FormCreate; a new start for each link.
   mapping::MotionSteering steering_;
-  // With the steering, what the Remote's buttons hold pressed.
+  // The IR pointer, its parameters from the settings file; a new start for each link. The
+  // place it last put the pointer, and whether the tool tip says the bar is not seen.
+  mapping::IrPointer irPointer_;
+  int irSensitivity_ = 0;
+  std::optional<mapping::PointerPosition> pointedAt_;
+  bool barNotSeenShown_ = false;
+  // With the steering and the IR pointer, what the Remote's buttons hold pressed.
   mapping::HeldButtons heldButtons_;
   // The Remote's battery in this link, as the last status report gave it; none before the
   // first. The low-battery balloon comes once a link.

@@ -13,6 +13,9 @@ inline constexpr std::string_view kLowBatteryTitle = "Wiiリモコンの電池�
 // The tool tip's line while the Remote is waited for.
 inline constexpr std::string_view kWaitingForRemote = "Wiiリモコンを待っています";
 
+// The tool tip's line, under the battery's, while the IR pointer sees no sensor bar.
+inline constexpr std::string_view kBarNotSeen = "センサーバーが見えません";
+
 // The tool tip's line of the battery: "電池残量: 78%", or "電池残量: 不明" before the Remote's
 // first status report.
 inline std::string BatteryLine(std::optional<int> percent) {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "remote/IrDots.h"
 #include "settings/MakerSite.h"
+#include "shell/TrayTexts.h"
 #include "tests/shell/MainFormFixture.h"
 
 namespace wq::shell::test {
@@ -465,6 +467,117 @@ TEST_F(MotionSteering, AHeldButtonPressesOnceAndTheRestoreReleasesIt) {
   form->S1Click();
   EXPECT_EQ(clicks(), 2);
   EXPECT_EQ(sink.events.back(), "left up at 512,384");
+}
+
+// The fourth motion item: the pointer goes where the Remote points at its sensor bar. The
+// simulated Remote has no driver beside it, so the program runs the camera itself.
+class IrPointing : public MainFormTest {
+ protected:
+  void Activate() {
+    StartUp();
+    form->ComboBox0.SetItemIndex(mapping::kIrPointer);
+    form->Button1Click();
+    ASSERT_TRUE(Link().Running());
+    ASSERT_TRUE(ServeUntil([this] { return !Link().SequencePending(); })) << "the camera's start-up";
+    sink.events.clear();
+  }
+
+  bool ServeUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline || !ui.WaitForSynchronize(std::chrono::seconds(5))) {
+        return false;
+      }
+      ui.RunPending();
+    }
+    return true;
+  }
+
+  // The camera sees the bar's two ends at these x, level at y 384; the Remote reports it.
+  static remote::IrDots Bar(std::uint16_t left, std::uint16_t right) {
+    remote::IrDots dots;
+    dots.inSlot[0] = remote::IrDot{left, 384, std::nullopt};
+    dots.inSlot[1] = remote::IrDot{right, 384, std::nullopt};
+    return dots;
+  }
+
+  // Reports what the camera sees every 10 ms until `done` holds, for at most `reports`.
+  bool ReportUntil(int reports, const std::function<bool()>& done) {
+    for (int i = 0; i < reports && !done(); ++i) {
+      if (!ReportOnce()) {
+        return false;
+      }
+    }
+    return done();
+  }
+  bool ReportOnce() {
+    remote->Deliver(remote->DataReport(0x37));
+    if (!ui.WaitForSynchronize(std::chrono::seconds(5))) {
+      return false;
+    }
+    ui.RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+  }
+};
+
+TEST_F(IrPointing, ActivationStartsTheCameraWithoutTheModeToggleAndRestoreSwitchesItOff) {
+  Activate();
+  EXPECT_EQ(remote->CameraFormat(), remote::IrFormat::Basic);
+  EXPECT_EQ(remote->Mode(), 0x37);
+  EXPECT_TRUE(remote->Continuous());
+  EXPECT_FALSE(Link().Timer0->Enabled());
+  remote->ClearWrites();
+  form->S1Click();
+  EXPECT_EQ(Reports(), (Texts{"13 00 00", "1a 00 00", "12 00 30"}));
+  EXPECT_FALSE(remote->CameraFormat().has_value());
+}
+
+// Pointing at the bar's centre puts the pointer a quarter screen above the centre (the bar is
+// above the screen); the bar further right in the picture is the Remote pointing further left.
+// A held button presses once.
+TEST_F(IrPointing, TheBarInViewPlacesThePointerAndAButtonPressesOnce) {
+  Activate();
+  remote->See(Bar(412, 612));
+  ASSERT_TRUE(ReportUntil(50, [this] { return !sink.events.empty(); }));
+  EXPECT_EQ(sink.events.front().rfind("place ", 0), 0u) << sink.events.front();
+  EXPECT_NEAR(sink.Cursor().x, 512, 1);
+  EXPECT_NEAR(sink.Cursor().y, 192, 1);
+
+  remote->See(Bar(512, 712));
+  EXPECT_TRUE(ReportUntil(100, [this] { return sink.Cursor().x < 512 - 100; })) << sink.Cursor().x;
+  EXPECT_NEAR(sink.Cursor().y, 192, 1) << "level: no vertical move";
+
+  sink.events.clear();
+  remote->SetButtons(0x00, 0x08);  // A
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(ReportOnce());
+  }
+  const auto presses = std::count_if(sink.events.begin(), sink.events.end(),
+                                     [](const std::string& event) { return event.starts_with("left down"); });
+  EXPECT_EQ(presses, 1) << testing::PrintToString(sink.events);
+}
+
+// With nothing in view for a second the tool tip says so under the battery; the bar back in
+// view takes the line away. The pointer stays where it was meanwhile.
+TEST_F(IrPointing, TheToolTipSaysWhenTheBarIsNotSeen) {
+  Activate();
+  remote->See(Bar(412, 612));
+  ASSERT_TRUE(ReportUntil(50, [this] { return !sink.events.empty(); }));
+  const std::string battery = view.trayStatus;
+  EXPECT_EQ(battery.find(kBarNotSeen), std::string::npos);
+  const platform::CursorPos aimed = sink.Cursor();
+
+  remote->See(remote::IrDots{});
+  ASSERT_TRUE(ReportUntil(300, [this] { return view.trayStatus.find(kBarNotSeen) != std::string::npos; }))
+      << view.trayStatus;
+  EXPECT_EQ(view.trayStatus, battery + "\n" + std::string(kBarNotSeen));
+  EXPECT_EQ(sink.Cursor().x, aimed.x);
+  EXPECT_EQ(sink.Cursor().y, aimed.y);
+
+  remote->See(Bar(412, 612));
+  ASSERT_TRUE(ReportUntil(50, [this] { return view.trayStatus.find(kBarNotSeen) == std::string::npos; }));
+  EXPECT_EQ(view.trayStatus, battery);
 }
 
 TEST_F(MainFormTest, InformationPageEndsInTheExecutableName) {

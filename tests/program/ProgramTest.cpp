@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -162,6 +165,37 @@ TEST_F(ProgramTest, WithShakeCorrectionTheRemotesOwnCalibrationDecidesWhereLevel
   WaitUntilActive();
 
   ExpectSteeredRight(100);
+}
+
+// The fourth item: the program starts the simulated Remote's camera itself (no driver sits
+// beside it), and the pointer goes where the Remote points: the bar's midpoint 100 camera
+// units left of the view's centre is the Remote pointing right of it, 1.5 (the gain) times
+// 100/1024 of the screen's width; a bar above the screen puts the level aim a quarter of the
+// height above the centre.
+TEST_F(ProgramTest, WithTheIrPointerTheDotsTheCameraSeesPlaceThePointer) {
+  Settings settings = MouseStyle();
+  settings.comboBoxes[0] = 3;
+  Write(SettingsFile(), settings.FileText());
+  StartTrayHost();
+  StartWithReplay("0 ir 312 384 512 384\n");
+  ClickActivation();
+  WaitUntilActive();
+
+  Require([&] {
+    const Texts reports = LoggedReports();
+    return std::find(reports.begin(), reports.end(), Report({0x12, 0x04, 0x37})) != reports.end();
+  }, "the camera's start-up, then mode 0x37 all the time");
+  const Texts reports = LoggedReports();
+  EXPECT_NE(std::find(reports.begin(), reports.end(), Report({0x13, 0x06})), reports.end());
+  EXPECT_NE(std::find(reports.begin(), reports.end(), Report({0x1a, 0x06})), reports.end());
+  const int expectedX = static_cast<int>(std::lround((0.5 + 1.5 * 100.0 / 1024.0) * 1023.0));
+  const int expectedY = static_cast<int>(std::lround(0.25 * 767.0));
+  platform::CursorPos at{};
+  const bool placed = WaitUntil([&] {
+    at = recorder_.Pointer();
+    return std::abs(at.x - expectedX) <= 2 && std::abs(at.y - expectedY) <= 2;
+  });
+  EXPECT_TRUE(placed) << "pointer at " << at.x << "," << at.y << ", expected " << expectedX << "," << expectedY;
 }
 
 enum class RestoreBy { DoubleClick, Menu };

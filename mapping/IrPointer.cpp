@@ -55,12 +55,25 @@ std::optional<PointerPosition> IrPointer::OnReport(const remote::InputReport& re
   return Step({report.arrival, report.ir, report.accel});
 }
 
+std::optional<PointerPosition> IrPointer::Hold(Clock::time_point now) {
+  if (!lastReport_ || now - *lastReport_ < kHoldAfter) {
+    return position_;
+  }
+  return Step({now, heldDots_, heldAccel_});
+}
+
 std::optional<PointerPosition> IrPointer::Step(const IrReport& report) {
   const Clock::time_point now = report.arrival;
   if (!firstReport_) {
     firstReport_ = now;
   }
   lastReport_ = now;
+  if (report.dots) {
+    heldDots_ = report.dots;
+  }
+  if (report.accel) {
+    heldAccel_ = report.accel;
+  }
   if (report.accel) {
     roll_ = Roll(*report.accel, now);
   }

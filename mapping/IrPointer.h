@@ -73,6 +73,12 @@ class IrPointer {
   std::optional<PointerPosition> Step(const IrReport& report);
   // Step for an input report: its arrival, dots and accelerometer.
   std::optional<PointerPosition> OnReport(const remote::InputReport& report);
+  // Whenever the link's clock ticks: a Remote that reports only what changed (the driver's
+  // mode sends no report while nothing does) leaves the last report standing, and once no
+  // report has come for kHoldAfter the smoothing goes on toward it, as if it came again now;
+  // otherwise the pointer would halt partway after the last report of a move.
+  std::optional<PointerPosition> Hold(std::chrono::steady_clock::time_point now);
+  static constexpr std::chrono::milliseconds kHoldAfter{15};
 
   // The pointer after the last report, and where it would be without smoothing.
   std::optional<PointerPosition> Position() const { return position_; }
@@ -102,6 +108,9 @@ class IrPointer {
   std::optional<double> roll_;
   std::optional<Clock::time_point> firstReport_;
   std::optional<Clock::time_point> lastReport_;
+  // What the last report showed, for Hold.
+  std::optional<remote::IrDots> heldDots_;
+  std::optional<remote::AccelCounts> heldAccel_;
   std::optional<Clock::time_point> lastBar_;
   std::optional<PointerPosition> position_;
   std::optional<PointerPosition> unsmoothed_;

@@ -1,6 +1,7 @@
 #include "shell/MainWindow1.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -269,7 +270,12 @@ void TMainForm1::HandleButtons(const link::DecodedState& decoded) {
 }
 
 void TMainForm1::PointWithCamera(const link::DecodedState& decoded) {
-  const std::optional<mapping::PointerPosition> position = irPointer_.OnReport(decoded.Report);
+  PlacePointer(irPointer_.OnReport(decoded.Report));
+  // Pressed where the pointer was aimed: after this report's move.
+  heldButtons_.Handle(Targets(), decoded.Report.buttons, decoded.PreviousButtons);
+}
+
+void TMainForm1::PlacePointer(std::optional<mapping::PointerPosition> position) {
   // Unmoved, the pointer is left where it is: a mouse beside the Remote moves it freely then.
   if (position && position != pointedAt_) {
     services_.input.MoveCursorToShare(position->x, position->y);
@@ -279,8 +285,6 @@ void TMainForm1::PointWithCamera(const link::DecodedState& decoded) {
     barNotSeenShown_ = notSeen;
     ShowTrayStatus();
   }
-  // Pressed where the pointer was aimed: after this report's move.
-  heldButtons_.Handle(Targets(), decoded.Report.buttons, decoded.PreviousButtons);
 }
 
 void TMainForm1::LinkStopped() { heldButtons_.ReleaseAll(services_.input); }
@@ -306,6 +310,9 @@ void TMainForm1::HandleStatus(const remote::RemoteStatus& status) {
 }
 
 void TMainForm1::HandleCrossKey(const link::DecodedState& decoded) {
+  if (IrPointerOn()) {
+    PlacePointer(irPointer_.Hold(std::chrono::steady_clock::now()));
+  }
   mapping::HandleCrossKey(Targets(), decoded.Report.buttons);
 }
 

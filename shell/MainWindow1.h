@@ -112,6 +112,9 @@ class TMainForm1 : public settings::AssignmentControls,
   bool IrPointerOn() const { return ComboBox0.ItemIndex() == mapping::kIrPointer; }
   // The IR pointer's report: the pointer placed, the bar's absence told, the buttons held.
   void PointWithCamera(const link::DecodedState& decoded);
+  // Puts the pointer at `position` when it moved, and tells when the bar is no longer seen,
+  // or seen again.
+  void PlacePointer(std::optional<mapping::PointerPosition> position);
   // The tool tip's status: the battery, and whether the IR pointer sees its bar.
   void ShowTrayStatus();
   mapping::MappingTargets Targets();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/UniqueFd.h"
 #include "tests/kernel/ButtonScript.h"
 #include "tests/kernel/KernelFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/HeldRemoteReplay.h"
 
 namespace wq::test {
@@ -352,6 +354,74 @@ TEST_F(KernelBenchTest, HoldingTheDriversSensorDevicesStartsTheCameraAndItsMode)
     beforeClose = ReceivedReports().back().ms;
   }
   Require([&] { return Received(ReceivedReports(), {0x13, 0x00}, beforeClose); }, "the camera's clock switched off");
+}
+
+// The package's udev rule gives the user at the seat the driver's IR camera and accelerometer
+// devices, and the IR pointer
+// item against the real driver: the program holds those devices, the driver starts the
+// camera and chooses its mode, the dots the camera sees place the pointer, a battery read
+// (after which the driver sets its mode again) leaves the pointer following the dots, and the
+// program's exit lets go of the devices, which switches the camera off.
+TEST_F(KernelBenchTest, WithTheIrPointerTheDriverRunsTheCameraAndTheDotsPlaceThePointer) {
+  Settings settings = MouseStyle();
+  settings.comboBoxes[0] = 3;
+  Write(SettingsFile(), settings.FileText());
+  PlugRemote();
+  const std::optional<std::filesystem::path> ir = DriverNode("Nintendo Wii Remote IR");
+  const std::optional<std::filesystem::path> accel = DriverNode("Nintendo Wii Remote Accelerometer");
+  ASSERT_TRUE(ir && accel) << "the driver's IR and accelerometer devices";
+  // Debian's own rules give these devices to the seat already (as joysticks and
+  // accelerometers); whether our lines match them shows in a copy of the rule whose lines add
+  // a tag of their own instead of "uaccess".
+  std::string rule = ReadBytes(WQ_UDEV_RULE);
+  const std::string uaccess = "TAG+=\"uaccess\"";
+  for (std::size_t at = 0; (at = rule.find(uaccess, at)) != std::string::npos;) {
+    rule.replace(at, uaccess.size(), "TAG+=\"wq_rule\"");
+  }
+  std::filesystem::create_directories("/run/udev/rules.d");
+  Write("/run/udev/rules.d/70-wiiquibo.rules", rule);
+  for (const std::filesystem::path& node : {*ir, *accel}) {
+    const std::string sys = "/sys/class/input/" + node.filename().string();
+    EXPECT_THAT(Run({"sh", "-c", "udevadm test --action=add " + sys + " 2>/dev/null | grep '^TAGS=' || true"}),
+                testing::HasSubstr(":wq_rule:"))
+        << node;
+  }
+  std::filesystem::remove("/run/udev/rules.d/70-wiiquibo.rules");
+
+  StartTrayHost();
+  Start({});
+  const long long beforeActivation = ReceivedReports().empty() ? 0 : ReceivedReports().back().ms;
+  ClickActivation();
+  WaitUntilActive();
+  Require([&] { return Received(ReceivedReports(), {0x13, 0x06}, beforeActivation); }, "the camera's clock switched on");
+  Require([&] { return Received(ReceivedReports(), {0x12, 0x00, 0x37}, beforeActivation); },
+          "the driver's mode 0x37: buttons, accelerometer, camera");
+
+  // The bar's midpoint 100 camera units left of the view's centre: the pointer 1.5 x 100/1024
+  // of the screen right of its centre, a quarter of its height above it (the bar above).
+  const auto expectPointerAt = [&](double shareX, const std::string& what) {
+    const int x = static_cast<int>(std::lround(shareX * 1023.0));
+    const int y = static_cast<int>(std::lround(0.25 * 767.0));
+    platform::CursorPos at{};
+    const bool placed = WaitUntil([&] {
+      at = recorder_.Pointer();
+      return std::abs(at.x - x) <= 2 && std::abs(at.y - y) <= 2;
+    });
+    EXPECT_TRUE(placed) << what << ": pointer at " << at.x << "," << at.y << ", expected " << x << "," << y;
+  };
+  Play("0 ir 312 384 512 384\n");
+  expectPointerAt(0.5 + 1.5 * 100.0 / 1024.0, "pointing right of the centre");
+
+  const long long beforeRead = ReceivedReports().back().ms;
+  Run({"sh", "-c", "cat /sys/class/power_supply/wiimote_battery_*/capacity"});
+  Require([&] { return Received(ReceivedReports(), {0x12, 0x00, 0x37}, beforeRead); },
+          "the driver's mode set again after the battery read");
+  Play("0 ir 512 384 712 384\n");
+  expectPointerAt(0.5 - 1.5 * 100.0 / 1024.0, "pointing left of the centre after a battery read");
+
+  const long long beforeExit = ReceivedReports().back().ms;
+  ExitThroughTheMenu();
+  Require([&] { return Received(ReceivedReports(), {0x13, 0x00}, beforeExit); }, "the camera's clock switched off");
 }
 
 // Steering by tilt asks the Remote for its calibration at activation, beside the driver's own

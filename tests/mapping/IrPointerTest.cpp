@@ -243,6 +243,27 @@ TEST(IrPointerTest, HeldStillItStaysWithinAPixelMovedItFollowsQuickly) {
   EXPECT_LE(reached, 50);
 }
 
+// A Remote that reports only what changed sends one report for a jump, then none: held on the
+// link's ticks, the pointer goes all the way; a tick while reports come changes nothing.
+TEST(IrPointerTest, AfterTheLastReportOfAMoveTheClockCarriesItHome) {
+  IrPointer pointer(Unshifted());
+  for (int ms = 0; ms <= 500; ms += 10) {
+    pointer.Step({At(ms), Dots({{412, 384}, {612, 384}}), kLevel});
+  }
+  const std::optional<PointerPosition> jumped = pointer.Step({At(510), Dots({{212, 384}, {412, 384}}), kLevel});
+  ASSERT_TRUE(jumped);
+  const PointerPosition target = *pointer.Unsmoothed();
+  EXPECT_GT(std::abs(target.x - jumped->x), 0.01) << "one report goes only part of the way";
+  EXPECT_EQ(pointer.Hold(At(510 + IrPointer::kHoldAfter.count() - 1)), jumped) << "too soon after the report";
+  std::optional<PointerPosition> held;
+  for (int ms = 520; ms <= 1000; ms += 10) {
+    held = pointer.Hold(At(ms));
+  }
+  ASSERT_TRUE(held);
+  EXPECT_NEAR(held->x, target.x, 1e-3);
+  EXPECT_TRUE(pointer.BarSeen()) << "the bar held in view";
+}
+
 TEST(IrPointerTest, ReportsAsTheLinkHandsThemOver) {
   IrPointer pointer(Unshifted());
   // 37 BB BB AA AA AA I*10 E*6, level.

@@ -88,7 +88,7 @@ void Fail(const ProgramCopy& copy, const std::string& what) {
 void ClickActivation(const PrivateDisplay& display, WindowId mainWindow) {
   test::Desktop desktop(display.Name());
   const test::Rect window = desktop.Geometry(mainWindow);
-  const QPoint button = shell::qt::kButton1.place.center();
+  const QPoint button = shell::qt::ToQRect(shell::kButton1Place).center();
   desktop.Click(window.x + button.x(), window.y + button.y());
 }
 

@@ -16,9 +16,9 @@ void Backdrop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   for (const ShapeRow& shape : kShapes) {
-    painter.setBrush(shape.fill);
+    painter.setBrush(ToQColor(shape.fill));
     painter.setPen(shape.outline ? QPen(Qt::black, 1) : QPen(Qt::NoPen));
-    const QRectF rect = shape.place;
+    const QRectF rect = ToQRect(shape.place);
     if (shape.rounded) {
       painter.drawRoundedRect(rect, 8, 8);
     } else {
@@ -38,7 +38,7 @@ void Callouts::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::black);
   for (const CalloutRow& callout : kCallouts) {
-    painter.drawRect(callout.place);
+    painter.drawRect(ToQRect(callout.place));
   }
 }
 

@@ -46,7 +46,7 @@ void ConnectHandler(Sender& sender, Signal signal, TMainForm1& form, void (TMain
 
 QPushButton& AddPushButton(QWidget& parent, const ButtonRow& row, TMainForm1& form) {
   auto* button = new QPushButton(Text(row.caption), &parent);
-  PlaceWidget(*button, row.name, row.place);
+  PlaceWidget(*button, row.name, ToQRect(row.place));
   button->setToolTip(Text(row.hint));
   ConnectHandler(*button, &QPushButton::clicked, form, row.handler);
   return *button;
@@ -55,7 +55,7 @@ QPushButton& AddPushButton(QWidget& parent, const ButtonRow& row, TMainForm1& fo
 // A picture button with a folder on it, which picks a file for the edit beside it.
 void AddFolderButton(QWidget& parent, const ButtonRow& row, TMainForm1& form) {
   auto* button = new QToolButton(&parent);
-  PlaceWidget(*button, row.name, row.place);
+  PlaceWidget(*button, row.name, ToQRect(row.place));
   button->setToolTip(Text(row.hint));
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
@@ -96,7 +96,7 @@ QWidget& AddAssignmentWidget(QWidget& parent, const AssignmentRow& row, TMainFor
           },
       },
       row.control);
-  PlaceWidget(*widget, row.name, row.place);
+  PlaceWidget(*widget, row.name, ToQRect(row.place));
   widget->setToolTip(Text(row.hint));
   return *widget;
 }
@@ -139,11 +139,11 @@ MainFormView::MainFormView()
 
   new Backdrop(this);
   auto* image = new QSvgWidget(Text(kRemotePicture), this);
-  PlaceWidget(*image, "Image1", kImage1);
+  PlaceWidget(*image, "Image1", ToQRect(kImage1));
   new Callouts(this);
   for (const LabelRow& row : kLabels) {
     auto* label = new QLabel(Text(row.text), this);
-    PlaceWidget(*label, row.name, row.place);
+    PlaceWidget(*label, row.name, ToQRect(row.place));
     label->setAlignment((row.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
   }

@@ -2,83 +2,13 @@
 
 #include <QColor>
 #include <QRect>
-#include <array>
-#include <cstddef>
-#include <variant>
 
-#include "platform/Controls.h"
-#include "shell/MainWindow1.h"
+#include "shell/MainWindowLayout.h"
 
-// The main window's places, texts and hints as data. Places are left, top, width, height in
-// pixels of the client area.
+// The main window's places and colours as Qt takes them.
 namespace wq::shell::qt {
 
-inline constexpr int kMainClientWidth = 435;
-inline constexpr int kMainClientHeight = 641;
-inline constexpr const char* kMainCaption = "Wii-Quibo: Mouse&Keyboard";
-
-// The assignment controls, in tab order after Button1; the member says the control's kind.
-struct AssignmentRow {
-  const char* name;
-  std::variant<platform::TComboBox TMainForm1::*, platform::TEdit TMainForm1::*,
-               platform::TRadioButton TMainForm1::*>
-      control;
-  QRect place;
-  const char* hint;
-};
-
-inline constexpr std::size_t kAssignmentControlCount = 11;
-extern const std::array<AssignmentRow, kAssignmentControlCount> kAssignmentRows;
-
-// The activation button, the hidden WiiForm button, and the three picture buttons with the
-// edit each fills; each with the form's handler of its click.
-struct ButtonRow {
-  const char* name;
-  QRect place;
-  const char* caption;
-  const char* hint;
-  void (TMainForm1::*handler)();
-};
-inline constexpr ButtonRow kButton1{"Button1", {264, 556, 150, 24}, "■ 作動 (タスクトレイへ) ■",
-                                     "Wiiリモコンの作動", &TMainForm1::Button1Click};
-inline constexpr ButtonRow kButton2{"Button2", {4, 612, 75, 25}, "WiiForm", "", &TMainForm1::Button2Click};
-extern const std::array<ButtonRow, 3> kSpeedButtons;
-
-struct LabelRow {
-  const char* name;
-  QRect place;
-  const char* text;
-  bool rightAligned;
-};
-extern const std::array<LabelRow, 2> kLabels;
-inline constexpr QRect kImage1{144, 20, 76, 600};
-
-// The decoration: rounded rectangles behind everything, the callout bars over the picture.
-struct ShapeRow {
-  const char* name;
-  QRect place;
-  QColor fill;
-  bool outline;  // a black outline
-  bool rounded;
-};
-extern const std::array<ShapeRow, 4> kShapes;
-
-// Callouts: two-pixel black bars from a control to the button it assigns in the picture.
-struct CalloutRow {
-  const char* name;
-  QRect place;
-};
-extern const std::array<CalloutRow, 10> kCallouts;
-
-// The tray icon's menu; a null caption is a separator. An item with a setting shows it checked
-// while the setting is on.
-struct MenuRow {
-  const char* name;
-  const char* caption;
-  void (TMainForm1::*handler)();
-  bool TMainForm1::*setting = nullptr;
-};
-extern const std::array<MenuRow, 7> kPopupMenu1;
-inline constexpr const char* kTrayToolTip = "Wii-Quibo: Mouse&Keyboard Style";
+inline QRect ToQRect(const Rect& place) { return {place.left, place.top, place.width, place.height}; }
+inline QColor ToQColor(const Rgb& colour) { return {colour.red, colour.green, colour.blue}; }
 
 }  // namespace wq::shell::qt

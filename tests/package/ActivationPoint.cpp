@@ -5,7 +5,7 @@
 #include "shell/qt/MainWindowLayout.h"
 
 int main() {
-  const QPoint centre = wq::shell::qt::kButton1.place.center();
+  const QPoint centre = wq::shell::qt::ToQRect(wq::shell::kButton1Place).center();
   std::cout << centre.x() << ' ' << centre.y() << '\n';
   return 0;
 }

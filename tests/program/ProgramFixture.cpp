@@ -172,7 +172,7 @@ std::string ProgramTest::ErrorOutput() const { return ReadText(Folder() / "stder
 void ProgramTest::ClickActivation() {
   const Rect window = desktop_.Geometry(mainWindow_);
   // Whatever the Remote clicks from now on lands on the recording client.
-  const QPoint button = shell::qt::kButton1.place.center();
+  const QPoint button = shell::qt::ToQRect(shell::kButton1Place).center();
   desktop_.ClickThenRest(window.x + button.x(), window.y + button.y(), kRestX, kRestY);
 }
 

@@ -124,7 +124,7 @@ class WindowManagerTest : public ProgramTest {
   // outside the button.
   void Activate(const std::function<void()>& waitUntilInTheTray) {
     const Rect window = desktop_.Geometry(mainWindow_);
-    const QPoint button = shell::qt::kButton1.place.center();
+    const QPoint button = shell::qt::ToQRect(shell::kButton1Place).center();
     desktop_.Click(window.x + button.x(), window.y + button.y());
     waitUntilInTheTray();
     desktop_.MoveTo(kRestX, kRestY);

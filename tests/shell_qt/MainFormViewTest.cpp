@@ -190,7 +190,7 @@ TEST_F(MainFormViewTest, CalloutsAreDrawnOverThePicture) {
   const QImage window = view->grab().toImage();
   ASSERT_EQ(window.size(), view->size());
   for (const CalloutRow& callout : kCallouts) {
-    const QRect& bar = callout.place;
+    const QRect bar = ToQRect(callout.place);
     int shown = 0;
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
       for (int x = bar.left(); x <= bar.right(); ++x) {

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     if (command == "activation-button" && argc == 3) {
       const wq::test::Rect window = desktop.Geometry(static_cast<Window>(std::stoul(argv[2], nullptr, 0)));
-      const QPoint button = wq::shell::qt::kButton1.place.center();
+      const QPoint button = wq::shell::qt::ToQRect(wq::shell::kButton1Place).center();
       std::cout << window.x + button.x() << ' ' << window.y + button.y() << std::endl;
       return 0;
     }

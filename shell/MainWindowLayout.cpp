@@ -1,6 +1,6 @@
-#include "shell/qt/MainWindowLayout.h"
+#include "shell/MainWindowLayout.h"
 
-namespace wq::shell::qt {
+namespace wq::shell {
 namespace {
 
 constexpr const char* kEdit1Hint = "HOMEボタン割り当て(ランチャー)";
@@ -65,4 +65,4 @@ constexpr std::array<MenuRow, 7> kPopupMenu1{{
     {"R1", "Wiiリモコンが戻ったら再開", &TMainForm1::R1Click, &TMainForm1::Resume},
 }};
 
-}  // namespace wq::shell::qt
+}  // namespace wq::shell

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "shell/WiiFormLayout.h"
+
 namespace wq::link {
 class TWiiForm1;
 }
@@ -15,8 +17,8 @@ class WiiFormView final : public QWidget {
  public:
   explicit WiiFormView(link::TWiiForm1& form);
 
-  static constexpr int kClientWidth = 353;
-  static constexpr int kClientHeight = 351;
+  static constexpr int kClientWidth = kWiiFormClientWidth;
+  static constexpr int kClientHeight = kWiiFormClientHeight;
 };
 
 }  // namespace wq::shell::qt

@@ -1,101 +1,88 @@
 #include "app/SimArguments.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QFile>
+#include <string_view>
 
 namespace wq::app {
 namespace {
 
-// The argument as the user wrote it that names option `name` (-name, --name, -name=…).
-QString Spelled(const QStringList& arguments, const QString& name) {
-  for (const QString& argument : arguments.mid(1)) {
-    for (const QString& dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
-      const QString option = dashes + name;
-      if (argument == option || argument.startsWith(option + u'=')) {
-        return argument;
-      }
-    }
-  }
-  return "--" + name;
+std::filesystem::path Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::filesystem::path Path(const QString& value) { return QFile::encodeName(value).toStdString(); }
-
-// Qt's options, with one dash or two: those followed by a value, and those without one.
-const QStringList kQtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
-    "session",  "display",            "geometry",      "title",  "icon",            "name",        "style",
-    "stylesheet", "visual", "ncols", "im"};
-const QStringList kQtOptionsAlone{"reverse", "nograb", "dograb", "sync", "widgetcount", "testability", "cmap"};
-
-// The option's name when `argument` is an option (-name or --name), else empty.
-QString OptionName(const QString& argument) {
-  if (argument.startsWith(u"--")) {
-    return argument.mid(2);
+// The option's name when `argument` is an option (-name or --name, before any "="), else
+// empty.
+std::string_view OptionName(std::string_view argument) {
+  if (argument.size() < 2 || argument.front() != '-') {
+    return {};
   }
-  return argument.startsWith(u'-') ? argument.mid(1) : QString();
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  return argument.substr(0, argument.find('='));
 }
 
 }  // namespace
 
-QStringList WithoutQtsOptions(const QStringList& arguments) {
-  QStringList left = arguments.mid(0, 1);
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString name = OptionName(arguments[i]);
-    if (kQtOptionsWithValue.contains(name) && i + 1 < arguments.size()) {
-      ++i;  // and its value, whatever it looks like
-    } else if (!kQtOptionsAlone.contains(name) && !name.startsWith(u"qmljsdebugger=")) {
-      left << arguments[i];
-    }
-  }
-  return left;
-}
-
-std::optional<SimArguments> ParseSimArguments(const QStringList& arguments, std::string& error) {
-  QCommandLineParser parser;
-  // Long options with one dash or two, as Qt's own.
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption replay("replay", "the script the Remote plays", "FILE");
-  const QCommandLineOption log("log", "where the output reports are logged", "FILE");
-  const QCommandLineOption help("help", "this usage");
-  const QCommandLineOption version("version", "the program's version");
-  parser.addOptions({replay, log, help, version});
-
-  const bool parsed = parser.parse(arguments);
-  if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
-    error = "unknown argument: " + Spelled(arguments, unknown.first()).toStdString();
-    return std::nullopt;
-  }
-  if (!parsed) {
-    // Our options all take a value: the last argument is one of them, without it.
-    error = arguments.last().toStdString() + " needs a file";
-    return std::nullopt;
-  }
-  if (const QStringList words = parser.positionalArguments(); !words.isEmpty()) {
-    error = "unknown argument: " + words.first().toStdString();
-    return std::nullopt;
-  }
-
+std::optional<SimArguments> ParseSimArguments(const std::vector<std::string>& arguments, std::string& error) {
   SimArguments result;
-  result.help = parser.isSet(help);
-  result.version = parser.isSet(version);
-  for (const auto& [option, slot] : {std::pair{&replay, &result.replay}, std::pair{&log, &result.log}}) {
-    const QStringList values = parser.values(*option);
-    const std::string name = "--" + option->names().first().toStdString();
-    if (values.size() > 1) {
-      error = name + " given twice";
-      return std::nullopt;
+  std::optional<std::string> unknown;
+  std::optional<std::string> missing;
+  std::optional<std::string> word;
+  std::optional<std::string> problem;  // twice, or empty
+  bool optionsEnd = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!optionsEnd && argument == "--") {
+      optionsEnd = true;
+      continue;
     }
-    if (values.size() == 1) {
-      if (values.first().isEmpty()) {
-        error = name + " needs a file";
-        return std::nullopt;
+    const std::string_view name = optionsEnd ? std::string_view() : OptionName(argument);
+    if (name.empty()) {
+      word = word.value_or(argument);
+      continue;
+    }
+    const bool inlineValue = argument.find('=') != std::string::npos;
+    if (name == "help" || name == "version") {
+      if (inlineValue) {
+        unknown = unknown.value_or(argument);
+      } else {
+        (name == "help" ? result.help : result.version) = true;
       }
-      *slot = Path(values.first());
+      continue;
+    }
+    if (name != "replay" && name != "log") {
+      unknown = unknown.value_or(argument);
+      continue;
+    }
+    std::string value;
+    if (inlineValue) {
+      value = argument.substr(argument.find('=') + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      missing = argument;
+      continue;
+    }
+    std::optional<std::filesystem::path>& slot = name == "replay" ? result.replay : result.log;
+    const std::string spelled = "--" + std::string(name);
+    if (slot) {
+      problem = problem.value_or(spelled + " given twice");
+    } else if (value.empty()) {
+      problem = problem.value_or(spelled + " needs a file");
+    } else {
+      slot = Path(value);
     }
   }
-  return result;
+  if (unknown) {
+    error = "unknown argument: " + *unknown;
+  } else if (missing) {
+    error = *missing + " needs a file";
+  } else if (word) {
+    error = "unknown argument: " + *word;
+  } else if (problem) {
+    error = *problem;
+  } else {
+    return result;
+  }
+  return std::nullopt;
 }
 
 }  // namespace wq::app

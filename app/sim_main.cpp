@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/Program.h"
+#include "app/QtOptions.h"
 #include "app/SimArguments.h"
 #include "platform/sim/SimProgramDevices.h"
 #include "platform/sim/SimScript.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     line << QString::fromLocal8Bit(argv[i]);
   }
   std::string error;
-  const auto arguments = wq::app::ParseSimArguments(wq::app::WithoutQtsOptions(line), error);
+  const auto arguments = wq::app::ParseSimArguments(wq::app::Utf8Words(wq::app::WithoutQtsOptions(line)), error);
   if (!arguments) {
     std::cerr << "WiiQuibo_MK-sim: " << error << '\n' << wq::app::kSimUsage << '\n';
     return 2;

@@ -1,6 +1,7 @@
 // The simulated program's command line: its own two options, read once the QApplication has
 // taken Qt's out of it.
 #include "app/SimArguments.h"
+#include "app/QtOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,15 @@ using std::nullopt;
 using Path = std::optional<std::filesystem::path>;
 
 // The command line as QCoreApplication::arguments() gives it: the program first.
-QStringList Line(std::initializer_list<const char*> arguments) {
-  QStringList line{"WiiQuibo_MK-sim"};
-  for (const char* argument : arguments) {
-    line << QString::fromUtf8(argument);
-  }
+std::vector<std::string> Line(std::initializer_list<const char*> arguments) {
+  std::vector<std::string> line{"WiiQuibo_MK-sim"};
+  line.insert(line.end(), arguments.begin(), arguments.end());
   return line;
 }
 
 struct AcceptedCase {
   const char* name;
-  QStringList arguments;
+  std::vector<std::string> arguments;
   Path replay;
   Path log;
 };
@@ -57,7 +56,7 @@ TEST(SimArguments, TheProgramsOwnOptionsAreRead) {
 
 struct RefusedCase {
   const char* name;
-  QStringList arguments;
+  std::vector<std::string> arguments;
   std::string error;
 };
 
@@ -104,7 +103,7 @@ TEST(SimArguments, QtsOwnOptionsAreLeftToQt) {
   EXPECT_EQ(WithoutQtsOptions(line), QCoreApplication::arguments());
 
   std::string error;
-  const std::optional<SimArguments> parsed = ParseSimArguments(QCoreApplication::arguments(), error);
+  const std::optional<SimArguments> parsed = ParseSimArguments(Utf8Words(QCoreApplication::arguments()), error);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(parsed->replay, Path("demo.replay"));
   EXPECT_EQ(parsed->log, Path("out.log"));

@@ -1,0 +1,42 @@
+#include "shell/win32/ErrorBox.h"
+
+#include <string>
+
+#include "platform/win32/WideText.h"
+
+namespace wq::shell::win32 {
+namespace {
+
+using platform::win32::ToWide;
+
+// An owner that is hidden would hide the box with it.
+HWND ShownOrNone(HWND owner) { return owner != nullptr && ::IsWindowVisible(owner) ? owner : nullptr; }
+
+std::string Message(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+}  // namespace
+
+void ShowErrorBox(const std::string& message, HWND owner) {
+  std::string text = message;
+  if (!text.empty() && text.back() != '.') {
+    text += '.';
+  }
+  ::MessageBoxW(ShownOrNone(owner), ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void ShowException(const std::exception_ptr& error, HWND owner) { ShowErrorBox(Message(error), owner); }
+
+void ShowMessageBox(const std::string& text, HWND owner) {
+  ::MessageBoxW(ShownOrNone(owner), ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(), MB_OK | MB_TASKMODAL);
+}
+
+}  // namespace wq::shell::win32

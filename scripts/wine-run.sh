@@ -33,6 +33,16 @@ case "${1:-}" in
     mkdir -p "$(dirname "$WINEPREFIX")"
     "$wine" wineboot --init
     "$wineserver" -w
+    # The programs' window font, "ＭＳ Ｐゴシック", is Japanese Windows' own: here the IPA
+    # P Gothic of fonts-ipafont-gothic stands in for it, as the Linux package's fontconfig
+    # rule has it there.
+    fonts=$WINEPREFIX/wiiquibo-fonts.reg
+    { printf '\xff\xfe'
+      printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n' |
+        iconv -f UTF-8 -t UTF-16LE
+    } > "$fonts"
+    "$wine" regedit /S "$fonts"
+    "$wineserver" -w
     ;;
   --end-prefix)
     "$wineserver" -k 2>/dev/null || true

@@ -256,6 +256,18 @@ bool Win32UiThread::CheckSynchronize(std::chrono::milliseconds timeout) {
 
 void Win32UiThread::Wake() { impl_->Wake(); }
 
+void Win32UiThread::Dispatch(MSG& message) {
+  // A window that holds controls (WS_EX_CONTROLPARENT) gets the dialog keys: Tab and
+  // Shift+Tab between its controls, the arrow keys within a group of radio buttons.
+  HWND top = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (top != nullptr && (::GetWindowLongPtrW(top, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0 &&
+      ::IsDialogMessageW(top, &message)) {
+    return;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
 int Win32UiThread::Run() {
   MSG message;
   for (;;) {
@@ -266,8 +278,7 @@ int Win32UiThread::Run() {
     if (got == 0) {
       return static_cast<int>(message.wParam);
     }
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
+    Dispatch(message);
   }
 }
 
@@ -278,8 +289,7 @@ bool Win32UiThread::ProcessMessages() {
       ::PostQuitMessage(static_cast<int>(message.wParam));  // back for Run
       return false;
     }
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
+    Dispatch(message);
   }
   return true;
 }

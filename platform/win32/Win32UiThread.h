@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -42,8 +44,9 @@ class Win32UiThread : public UiThread {
   void Wake() override;
 
   // UI thread: the message loop (GetMessageW, TranslateMessage, DispatchMessageW) until
-  // Quit; returns Quit's exit code. Messages of the thread's other windows are dispatched
-  // as well.
+  // Quit or WM_QUIT; returns the exit code. Messages of the thread's other windows are
+  // dispatched as well; a window with WS_EX_CONTROLPARENT gets the dialog keys
+  // (IsDialogMessageW): Tab between its controls, arrows within a radio group.
   int Run();
   // UI thread: dispatches the messages waiting now, without waiting for more, as VCL's
   // Application.ProcessMessages does. Returns false when it met a quit request, which it
@@ -56,6 +59,7 @@ class Win32UiThread : public UiThread {
  private:
   class Impl;
   class MessageTimer;
+  static void Dispatch(MSG& message);
   std::unique_ptr<Impl> impl_;
 };
 

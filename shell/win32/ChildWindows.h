@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/MainWindowLayout.h"
+#include "shell/win32/ControlBindings.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -7,9 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "shell/MainWindowLayout.h"
-#include "shell/win32/ControlBindings.h"
 
 // The child windows of one of the program's windows, made from the layout's rows: each placed
 // at its row's place for the window's DPI (again when the DPI changes), given the window's

@@ -1,10 +1,12 @@
 #pragma once
 
+// The core's headers come before <windows.h>, whose macros (LB_ERR, VK_TAB) would hide
+// names of the core's.
+#include "platform/Controls.h"
+
 #include <windows.h>
 
 #include <memory>
-
-#include "platform/Controls.h"
 
 // One child window bound to one core control: the window shows the control once, mirrors its
 // changes (with the window's own notifications of them ignored), and forwards only the user's

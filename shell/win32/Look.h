@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include "shell/MainWindowLayout.h"
 #include "shell/win32/WindowHandles.h"
 

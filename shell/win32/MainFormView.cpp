@@ -85,7 +85,7 @@ MainFormView::MainFormView() {
   radioBack_.reset(::CreateSolidBrush(kPanelGrey));
   children_ = std::make_unique<ChildWindows>(window_.get());
   smallIcon_.reset(LoadIconOfSize(instance, WQ_APP_ICON, ::GetSystemMetrics(SM_CXSMICON)));
-  tray_ = std::make_unique<TrayIcon>(window_.get(), kTrayMessage, smallIcon_.get());
+  tray_ = std::make_unique<TrayIcon>(window_.get(), kTrayMessage, smallIcon_.get(), kTrayToolTip);
   SetDpi(WindowDpi(window_.get()));
 }
 
@@ -134,7 +134,8 @@ void MainFormView::BindForm(TMainForm1& form) {
                    [&](platform::TRadioButton TMainForm1::*member) {
                      const DWORD group = firstRadio ? WS_GROUP | WS_TABSTOP : 0;
                      firstRadio = false;
-                     HWND radio = children_->Add(WC_BUTTONW, "", group | BS_RADIOBUTTON, row.place, row.hint);
+                     HWND radio = children_->Add(WC_BUTTONW, (form.*member).Caption(), group | BS_RADIOBUTTON,
+                                                 row.place, row.hint);
                      children_->SetFont(radio, radioFont_.get());
                      radios_.push_back(radio);
                      children_->Bind(BindRadioButton(radio, form.*member));
@@ -145,9 +146,6 @@ void MainFormView::BindForm(TMainForm1& form) {
   for (const ButtonRow& row : kSpeedButtons) {
     HWND button = addButton(row, BS_PUSHBUTTON | BS_ICON);
     ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.get()));
-  }
-  for (const LabelRow& row : kLabels) {
-    children_->Add(WC_STATICW, row.text, (row.rightAligned ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX, row.place);
   }
   children_->Layout(dpi_, font_.get());
 }
@@ -275,6 +273,17 @@ void MainFormView::Paint() {
     const RECT at = Scaled(callout.place, dpi_);
     ::FillRect(dc, &at, black);
   }
+  // The labels, drawn over the backdrop they straddle.
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  const HGDIOBJ oldFont = ::SelectObject(dc, font_.get());
+  for (const LabelRow& row : kLabels) {
+    RECT at = Scaled(row.place, dpi_);
+    const std::wstring text = ToWide(row.text);
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at,
+                (row.rightAligned ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  }
+  ::SelectObject(dc, oldFont);
   ::EndPaint(window_.get(), &paint);
 }
 

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "shell/MainView.h"
+#include "shell/MainWindow1.h"
+#include "shell/win32/ChildWindows.h"
+#include "shell/win32/TrayIcon.h"
+#include "shell/win32/WindowHandles.h"
+
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "shell/MainView.h"
-#include "shell/win32/ChildWindows.h"
-#include "shell/win32/TrayIcon.h"
-#include "shell/win32/WindowHandles.h"
-
-namespace wq::shell {
-class TMainForm1;
-}
 
 namespace wq::shell::win32 {
 

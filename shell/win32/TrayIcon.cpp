@@ -3,9 +3,9 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/WideText.h"
-#include "shell/MainWindowLayout.h"
 
 namespace wq::shell::win32 {
 namespace {
@@ -24,8 +24,8 @@ void CopyInto(wchar_t (&field)[N], const std::wstring& text) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, HICON icon)
-    : owner_(owner), callbackMessage_(callbackMessage), icon_(icon) {}
+TrayIcon::TrayIcon(HWND owner, UINT callbackMessage, HICON icon, std::string name)
+    : owner_(owner), callbackMessage_(callbackMessage), icon_(icon), name_(std::move(name)) {}
 
 TrayIcon::~TrayIcon() { SetVisible(false); }
 
@@ -47,7 +47,7 @@ NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
 }
 
 std::wstring TrayIcon::ToolTip() const {
-  const std::wstring name = ToWide(kTrayToolTip);
+  const std::wstring name = ToWide(name_);
   return status_.empty() ? name : name + L"\n" + ToWide(status_);
 }
 

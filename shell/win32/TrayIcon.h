@@ -12,7 +12,8 @@ namespace wq::shell::win32 {
 
 class TrayIcon {
  public:
-  TrayIcon(HWND owner, UINT callbackMessage, HICON icon);
+  // `name`: the tool tip's first line.
+  TrayIcon(HWND owner, UINT callbackMessage, HICON icon, std::string name);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
@@ -38,6 +39,7 @@ class TrayIcon {
   HWND owner_;
   UINT callbackMessage_;
   HICON icon_;
+  std::string name_;
   std::string status_;
   bool visible_ = false;
 };

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <windows.h>
-
-#include <memory>
-
+#include "link/WiiWindow1.h"
 #include "shell/win32/ChildWindows.h"
 #include "shell/win32/WindowHandles.h"
 
-namespace wq::link {
-class TWiiForm1;
-}
+#include <windows.h>
+
+#include <memory>
 
 namespace wq::shell::win32 {
 

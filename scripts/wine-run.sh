@@ -33,12 +33,13 @@ case "${1:-}" in
     mkdir -p "$(dirname "$WINEPREFIX")"
     "$wine" wineboot --init
     "$wineserver" -w
-    # The programs' window font, "ＭＳ Ｐゴシック", is Japanese Windows' own: here the IPA
-    # P Gothic of fonts-ipafont-gothic stands in for it, as the Linux package's fontconfig
-    # rule has it there.
+    # The prefix stands for a Japanese Windows: the programs' window font, "ＭＳ Ｐゴシック",
+    # and the system's font of menus and message boxes (Wine's is Tahoma, without Japanese) are
+    # the IPA P Gothic of fonts-ipafont-gothic here, as the Linux package's fontconfig rule
+    # has it there.
     fonts=$WINEPREFIX/wiiquibo-fonts.reg
     { printf '\xff\xfe'
-      printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n' |
+      printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"ＭＳ Ｐゴシック"="IPAPGothic"\r\n"Tahoma"="IPAPGothic"\r\n' |
         iconv -f UTF-8 -t UTF-16LE
     } > "$fonts"
     "$wine" regedit /S "$fonts"

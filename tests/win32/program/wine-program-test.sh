@@ -58,7 +58,9 @@ printf '[SET1]\r\nC1_00=0\r\nC1_01=0\r\nC1_02=1\r\nC1_03=1\r\nC1_04=1\r\nC1_05=0
 # From the activation on: A pressed and released, then B.
 printf '500 30 00 08\n100 30 00 00\n300 30 00 04\n100 30 00 00\n' >"$work/remote.replay"
 
-"$wine_run" "$recorder" "$(winepath -w "$work/input.log" 2>/dev/null || echo "$work/input.log")" >"$work/recorder.out" 2>&1 &
+# Wine's drive Z: is the root of the file system.
+windows_log="Z:${work//\//\\}\\input.log"
+"$wine_run" "$recorder" "$windows_log" >"$work/recorder.out" 2>&1 &
 pids+=($!)
 # The recorder writes text lines the Windows way, CR LF.
 input_has() { tr -d '\r' <"$work/input.log" | grep -qx "$1"; }

@@ -95,11 +95,14 @@ Win32HidController::Win32HidController(UiThread& ui, std::unique_ptr<HidApi> api
     : api_(std::move(api)),
       onDeviceChange_(std::make_shared<std::function<void()>>()),
       checkedOut_(std::make_shared<std::set<std::wstring>>()) {
-  ui.Post([weak = std::weak_ptr(onDeviceChange_)] {
+  const auto notify = [weak = std::weak_ptr(onDeviceChange_)] {
     if (const auto handler = weak.lock(); handler && *handler) {
       (*handler)();
     }
-  });
+  };
+  ui.Post(notify);
+  // Each notice runs from the event loop, after the window procedure that got it.
+  arrivals_ = std::make_unique<HidArrivals>([&ui, notify] { ui.Post(notify); });
 }
 
 Win32HidController::~Win32HidController() = default;

@@ -8,6 +8,7 @@
 #include "platform/Hid.h"
 #include "platform/UiThread.h"
 #include "platform/win32/HidApi.h"
+#include "platform/win32/HidArrivals.h"
 
 namespace wq::platform::win32 {
 
@@ -19,8 +20,9 @@ namespace wq::platform::win32 {
 // what the readers it hands out do on their thread.
 class Win32HidController final : public HidController {
  public:
-  // Posts the first device-change notice to `ui` at once. `ui` must outlive the controller;
-  // notices still queued when it is gone do nothing.
+  // Posts the first device-change notice to `ui` at once, and one for every HID device that
+  // arrives or goes after (HidArrivals), as the event loop runs. `ui` must outlive the
+  // controller; notices still queued when it is gone do nothing.
   explicit Win32HidController(UiThread& ui, std::unique_ptr<HidApi> api = SystemHidApi());
   ~Win32HidController() override;
   Win32HidController(const Win32HidController&) = delete;
@@ -43,6 +45,8 @@ class Win32HidController final : public HidController {
   std::vector<Listed> devices_;
   // The paths of the devices checked out, shared with them: each takes itself out as it goes.
   std::shared_ptr<std::set<std::wstring>> checkedOut_;
+  // Last: no notice comes once the controller is going.
+  std::unique_ptr<HidArrivals> arrivals_;
 };
 
 }  // namespace wq::platform::win32

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <dbt.h>
+
 #include <array>
 #include <chrono>
 #include <iostream>
@@ -170,6 +173,31 @@ TEST_F(Win32Hid, TellsOfDeviceChangesFirstOnceOnTheUiThread) {
   }
   ui_.RunPending();
   EXPECT_EQ(changes, 1);
+}
+
+// Every HID interface that arrives or goes is told, from the event loop; other notices of the
+// system (a volume, a change of the device tree) are not.
+TEST_F(Win32Hid, TellsOfEachHidDeviceThatArrivesOrGoes) {
+  int changes = 0;
+  Controller().SetOnDeviceChange([&changes] { ++changes; });
+  ui_.RunPending();
+  HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, HidArrivals::kWindowClass, nullptr);
+  ASSERT_NE(window, nullptr) << "the window of the device notices";
+  const auto notice = [window](WPARAM event, DWORD type) {
+    DEV_BROADCAST_DEVICEINTERFACE_W header{};
+    header.dbcc_size = sizeof header;
+    header.dbcc_devicetype = type;
+    ::SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&header));
+  };
+  notice(DBT_DEVICEARRIVAL, DBT_DEVTYP_DEVICEINTERFACE);
+  EXPECT_EQ(changes, 1) << "not from within the window procedure";
+  ui_.RunPending();
+  EXPECT_EQ(changes, 2);
+  notice(DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_DEVICEINTERFACE);
+  notice(DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME);
+  notice(DBT_DEVNODES_CHANGED, DBT_DEVTYP_DEVICEINTERFACE);
+  ui_.RunPending();
+  EXPECT_EQ(changes, 3);
 }
 
 TEST_F(Win32Hid, ChecksOutEachListedDeviceOnceAtATime) {

@@ -10,8 +10,9 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
   exit 2
 fi
 export WINEPREFIX WINEDEBUG=-all
-# Wine's .NET and HTML engines are not installed, and the prefix is not to ask for them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Wine's .NET and HTML engines are not installed, and the prefix is not to ask for them; the
+# Start-menu entries an installer makes stay in the prefix, out of the host's menus.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 wine=/usr/lib/wine/wine64
 if [[ ! -x $wine ]]; then
   wine=$(command -v wine64 || true)

@@ -18,14 +18,7 @@ settings="$c/users/${USER:-$(id -un)}/AppData/Roaming/WiiQuibo/WiiQuibo_MK.ini"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WiiQuibo'
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
-wait_for() {
-  local what=$1; shift
-  local deadline=$((SECONDS + 60))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "$what"
-    sleep 0.2
-  done
-}
+source "$here/../wait-for.sh"
 trap '"$wine_run" --end-prefix || true' EXIT
 
 "$wine_run" "$setup" /S || fail "the installer ended with $?"

@@ -29,15 +29,7 @@ fail() {
   echo "--- program output" >&2; cat "$work/program.out" >&2 2>/dev/null || true
   exit 1
 }
-# wait_for WHAT COMMAND...: until COMMAND succeeds, for at most a minute.
-wait_for() {
-  local what=$1; shift
-  local deadline=$((SECONDS + 60))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || fail "$what"
-    sleep 0.1
-  done
-}
+source "$here/../wait-for.sh"
 
 # The X server, on a display of its own choosing, and the tray host.
 exec {displayfd}<> <(:)

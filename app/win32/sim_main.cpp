@@ -56,21 +56,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Say(stdout, std::string("WiiQuibo_MK-sim ") + WQ_VERSION + "\n");
     return 0;
   }
-  wq::platform::sim::Script script;
-  std::shared_ptr<wq::platform::sim::OutputReportLog> log;
+  wq::platform::sim::SimProgramFiles files;
   try {
-    if (arguments->replay) {
-      script = wq::platform::sim::LoadScript(*arguments->replay);
-    }
-    if (arguments->log) {
-      log = std::make_shared<wq::platform::sim::OutputReportLog>(*arguments->log, start);
-    }
+    files = wq::platform::sim::OpenSimProgramFiles(arguments->replay, arguments->log, start);
   } catch (const std::exception& e) {
     Say(stderr, std::string("WiiQuibo_MK-sim: ") + e.what() + "\n");
     return 2;
   }
-  auto remote = std::make_shared<wq::platform::sim::LoggingRemote>(log);
+  auto remote = std::make_shared<wq::platform::sim::LoggingRemote>(files.log);
   return wq::app::win32::RunProgram([&](wq::platform::UiThread& ui) -> std::unique_ptr<wq::platform::HidController> {
-    return std::make_unique<wq::platform::sim::SimBackend>(ui, remote, std::move(script));  // made once
+    return std::make_unique<wq::platform::sim::SimBackend>(ui, remote, std::move(files.script));  // made once
   });
 }

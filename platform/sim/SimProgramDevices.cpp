@@ -49,6 +49,19 @@ void SimBackend::ReaderOpened() {
   player_ = std::make_unique<ScriptPlayer>(*this, remote_, std::move(script_));
 }
 
+SimProgramFiles OpenSimProgramFiles(const std::optional<std::filesystem::path>& replay,
+                                    const std::optional<std::filesystem::path>& log,
+                                    std::chrono::steady_clock::time_point start) {
+  SimProgramFiles files;
+  if (replay) {
+    files.script = LoadScript(*replay);
+  }
+  if (log) {
+    files.log = std::make_shared<OutputReportLog>(*log, start);
+  }
+  return files;
+}
+
 std::shared_ptr<SimHidDevice> MakeSimMouse() {
   return std::make_shared<SimHidDevice>(SimDeviceProfile{{0x046D, 0xC077}, "/dev/hidraw0", {5, 0}});
 }

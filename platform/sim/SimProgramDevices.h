@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,17 @@ class SimBackend final : public SimHidController {
   // From the first start on; last, so it stops before the devices it plays go.
   std::unique_ptr<ScriptPlayer> player_;
 };
+
+// What the simulated program's command line asks for: the script the Remote plays (empty
+// without one) and the log of its output reports (none without one). Raises the script's
+// ScriptError, or std::runtime_error naming a file that cannot be read or written.
+struct SimProgramFiles {
+  Script script;
+  std::shared_ptr<OutputReportLog> log;
+};
+SimProgramFiles OpenSimProgramFiles(const std::optional<std::filesystem::path>& replay,
+                                    const std::optional<std::filesystem::path>& log,
+                                    std::chrono::steady_clock::time_point start);
 
 // The USB mouse listed before the Remote: 046D:C077, input reports only.
 std::shared_ptr<SimHidDevice> MakeSimMouse();

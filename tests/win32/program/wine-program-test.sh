@@ -5,7 +5,8 @@
 # a click on the activation button hides it into the tray, and the simulated Remote's presses
 # (A assigned Enter, B a right click) reach a recorder of injected input in the same Wine
 # session; a double click on the tray icon brings the window back; Alt+F4 ends the program,
-# which writes its settings into %APPDATA%\WiiQuibo with the user's choices kept. Runs in the
+# which writes its settings into %APPDATA%\WiiQuibo with the user's choices kept; started
+# again and active, the end of the session writes them and ends it. Runs in the
 # prefix $WINEPREFIX that the test setup made. Every wait is for a state, bounded.
 set -euo pipefail
 sim=$1 recorder=$2 results=$3
@@ -111,4 +112,21 @@ settings=$(tr -d '\r' <"$appdata/WiiQuibo_MK.ini")
 for line in '[SET1]' 'C1_02=1' 'C2_01=home' '[SET2]' 'C9_01=1'; do
   grep -qxF "$line" <<<"$settings" || fail "the settings written on exit lack $line"
 done
-echo "PASSED: window, activation, Enter and right click through the tray, restore, exit with the settings written"
+
+# The session ends while the program is active (in the tray): Windows asks (WM_QUERYENDSESSION),
+# then ends it (WM_ENDSESSION); the program writes its settings and ends.
+rm "$appdata/WiiQuibo_MK.ini"
+"$wine_run" "$sim" >"$work/program2.out" 2>&1 &
+program=$!
+wait_for "the main window, started again" viewable
+eval "$(xdotool getwindowgeometry --shell "$(main_window)")"
+xdotool mousemove $((X + 339)) $((Y + 568)) click 1
+wait_for "the main window hidden by the second activation" hidden
+"$wine_run" wineboot --end-session
+wait_for "the program's end with the session" ended
+status=0
+wait "$program" || status=$?
+((status == 0)) || fail "the program ended with $status at the session's end"
+[[ -f "$appdata/WiiQuibo_MK.ini" ]] || fail "no settings written at the session's end"
+grep -q 'C1_00=0' "$appdata/WiiQuibo_MK.ini" || fail "the settings written at the session's end lack C1_00"
+echo "PASSED: window, activation, Enter and right click through the tray, restore, exit with the settings written; the session's end while active writes them too"

@@ -3,7 +3,7 @@
 # kernel's own modules, the host's root file system shared read-only and one results folder
 # shared writable.
 #
-#   run-in-vm.sh --cache DIR --results DIR [--timeout S] -- COMMAND [ARGUMENT...]
+#   run-in-vm.sh --cache DIR --results DIR [--timeout S] [--cpu MODEL] -- COMMAND [ARGUMENT...]
 #
 # The kernel is Debian's linux-image package that linux-image-amd64 depends on, fetched with
 # apt-get download and unpacked with dpkg-deb into the cache folder (nothing is installed).
@@ -17,9 +17,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-cache= results= timeout=900
+cache= results= timeout=900 cpu=max
 while (($#)); do
   case "$1" in
+    --cpu) cpu=$2; shift 2 ;;
     --cache) cache=$2; shift 2 ;;
     --results) results=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
@@ -28,7 +29,7 @@ while (($#)); do
   esac
 done
 if [[ -z "$cache" || -z "$results" || $# -eq 0 ]]; then
-  echo "usage: run-in-vm.sh --cache DIR --results DIR [--timeout S] -- COMMAND [ARGUMENT...]" >&2
+  echo "usage: run-in-vm.sh --cache DIR --results DIR [--timeout S] [--cpu MODEL] -- COMMAND [ARGUMENT...]" >&2
   exit 2
 fi
 
@@ -139,7 +140,7 @@ say "booting $package under QEMU (TCG)"
 start=$(date +%s)
 set +e
 timeout --foreground -k 10 "$timeout" qemu-system-x86_64 \
-  -accel tcg -cpu max -m 2G -smp 2 -nographic -no-reboot -nodefaults -serial stdio \
+  -accel tcg -cpu "$cpu" -m 2G -smp 2 -nographic -no-reboot -nodefaults -serial stdio \
   -kernel "$vmlinuz" -initrd "$initramfs" \
   -append "console=ttyS0 panic=-1 loglevel=4 wq.results=$results wq.run=$here/guest-run.sh wq.keep=${keep:+$top}" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \

@@ -80,10 +80,14 @@ void ChildWindows::SetFont(HWND child, HFONT font) {
 void ChildWindows::Layout(UINT dpi, HFONT font) {
   for (const Child& child : children_) {
     Rect place = child.place;
-    if (IsComboBox(child.window)) {
+    const bool dropDown = IsComboBox(child.window);
+    if (dropDown) {
       place.height += kDropDownHeight;
     }
     PlaceChild(child.window, place, dpi, child.font != nullptr ? child.font : font);
+    if (dropDown) {
+      FitDropDownList(child.window);
+    }
   }
 }
 

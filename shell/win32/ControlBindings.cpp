@@ -48,25 +48,9 @@ class ComboBoxBinding final : public ControlBinding {
         ::SendMessageW(Window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
       }
       shown_ = items;
-      FitList();
+      FitDropDownList(Window());
     }
     ::SendMessageW(Window(), CB_SETCURSEL, static_cast<WPARAM>(control_.ItemIndex()), 0);
-  }
-
-  // The dropped-down list as wide as its widest item, never narrower than the box.
-  void FitList() {
-    HDC dc = ::GetDC(Window());
-    const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(Window(), WM_GETFONT, 0, 0)));
-    int widest = 0;
-    for (const std::wstring& item : shown_) {
-      SIZE size{};
-      ::GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &size);
-      widest = std::max(widest, static_cast<int>(size.cx));
-    }
-    ::SelectObject(dc, before);
-    ::ReleaseDC(Window(), dc);
-    const int margins = 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL) + 8;
-    ::SendMessageW(Window(), CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + margins), 0);
   }
 
   platform::TComboBox& control_;
@@ -142,6 +126,26 @@ class ListBoxBinding final : public ControlBinding {
 };
 
 }  // namespace
+
+void FitDropDownList(HWND box) {
+  HDC dc = ::GetDC(box);
+  const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  const int count = static_cast<int>(::SendMessageW(box, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring item(static_cast<std::size_t>(::SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                      L'\0');
+    item.resize(static_cast<std::size_t>(
+        ::SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()))));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, item.c_str(), static_cast<int>(item.size()), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  ::SelectObject(dc, before);
+  ::ReleaseDC(box, dc);
+  const int margins = 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL) + 8;
+  ::SendMessageW(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + margins), 0);
+}
 
 std::unique_ptr<ControlBinding> BindComboBox(HWND box, platform::TComboBox& control) {
   return std::make_unique<ComboBoxBinding>(box, control);

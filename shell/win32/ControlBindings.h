@@ -40,6 +40,9 @@ class ControlBinding {
 // A drop-down list ("COMBOBOX", CBS_DROPDOWNLIST): its items, the selection, a list as wide as
 // its widest item; the user's pick sets ItemIndex.
 std::unique_ptr<ControlBinding> BindComboBox(HWND box, platform::TComboBox& control);
+// Makes the dropped-down list of a drop-down list as wide as its widest item in the box's
+// font (never narrower than the box): again whenever the items or the font change.
+void FitDropDownList(HWND box);
 // A one-line edit ("EDIT"): the text; the user's typing sets Text.
 std::unique_ptr<ControlBinding> BindEdit(HWND edit, platform::TEdit& control);
 // A radio button ("BUTTON", BS_RADIOBUTTON): the check; the user's click clicks the control,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/win32/ErrorText.h"
+#include "platform/win32/WindowClass.h"
 
 namespace wq::platform::win32 {
 namespace {
@@ -12,26 +13,10 @@ namespace {
 // GUID_DEVINTERFACE_HID, the HID device interface class.
 constexpr GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
-void RegisterWindowClass() {
-  static bool registered = false;
-  if (registered) {
-    return;
-  }
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = HidArrivals::kWindowClass;
-  if (::RegisterClassExW(&windowClass) == 0) {
-    throw std::runtime_error(StepFailure("RegisterClassExW (device notices)", ::GetLastError()));
-  }
-  registered = true;
-}
-
 }  // namespace
 
 HidArrivals::HidArrivals(std::function<void()> changed) : changed_(std::move(changed)) {
-  RegisterWindowClass();
+  RegisterWindowClassOnce(kWindowClass);
   window_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
                               nullptr);
   if (window_ == nullptr) {

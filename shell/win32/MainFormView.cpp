@@ -13,6 +13,7 @@
 #include "platform/Overloaded.h"
 #include "platform/win32/ErrorText.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClass.h"
 #include "shell/MainWindow1.h"
 #include "shell/win32/ErrorBox.h"
 #include "shell/win32/Look.h"
@@ -39,25 +40,6 @@ constexpr const char* kAllFilesFilter = "すべてのファイル (*.*)";
 
 COLORREF ToColorRef(const Rgb& colour) { return RGB(colour.red, colour.green, colour.blue); }
 
-void RegisterWindowClass(HINSTANCE instance, HICON icon) {
-  static bool registered = false;
-  if (registered) {
-    return;
-  }
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;  // replaced by the view's once it is made
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = nullptr;  // painted whole by the view
-  windowClass.lpszClassName = kWindowClass;
-  if (::RegisterClassExW(&windowClass) == 0) {
-    throw std::runtime_error(platform::win32::StepFailure("RegisterClassExW (main window)", ::GetLastError()));
-  }
-  registered = true;
-}
-
 HICON LoadIconOfSize(HINSTANCE instance, int id, int size) {
   return static_cast<HICON>(
       ::LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
@@ -70,7 +52,8 @@ MainFormView::MainFormView() {
   ::InitCommonControlsEx(&controls);
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   appIcon_.reset(LoadIconOfSize(instance, WQ_APP_ICON, ::GetSystemMetrics(SM_CXICON)));
-  RegisterWindowClass(instance, appIcon_.get());
+  // Painted whole by the view: no background.
+  platform::win32::RegisterWindowClassOnce(kWindowClass, appIcon_.get());
   const std::wstring caption = ToWide(kMainCaption);
   window_.reset(::CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   kMainClientWidth, kMainClientHeight, nullptr, nullptr, instance, nullptr));

@@ -8,6 +8,7 @@
 #include "link/WiiWindow1.h"
 #include "platform/win32/ErrorText.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClass.h"
 #include "shell/WiiFormLayout.h"
 #include "shell/win32/Look.h"
 
@@ -18,30 +19,12 @@ constexpr const wchar_t* kWindowClass = L"WiiQuiboWiiForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
-void RegisterWindowClass(HINSTANCE instance, HICON icon) {
-  static bool registered = false;
-  if (registered) {
-    return;
-  }
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  windowClass.lpszClassName = kWindowClass;
-  if (::RegisterClassExW(&windowClass) == 0) {
-    throw std::runtime_error(platform::win32::StepFailure("RegisterClassExW (link window)", ::GetLastError()));
-  }
-  registered = true;
-}
-
 }  // namespace
 
 WiiFormView::WiiFormView(link::TWiiForm1& form, HICON icon) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  RegisterWindowClass(instance, icon);
+  platform::win32::RegisterWindowClassOnce(kWindowClass, icon,
+                                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
   const std::wstring caption = platform::win32::ToWide(kWiiFormCaption);
   window_.reset(::CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   kWiiFormClientWidth, kWiiFormClientHeight, nullptr, nullptr, instance, nullptr));

@@ -15,9 +15,10 @@ namespace wq::link {
 // A data report with the same buttons as the newest one waiting takes its place; a change
 // of buttons waits after it, and so do memory data, status reports and acknowledgements,
 // which nothing takes the place of. At most kCapacity reports wait: a report beyond that
-// passes over the oldest data report waiting. So a change is lost only when more changes come than the link can act on, the
-// link stays within kCapacity hand-offs of the Remote, and the newest report always goes
-// over: after the last report the buttons are that report's.
+// passes over the oldest data report waiting. So a change is lost only when more changes
+// come than the link can act on, the link stays within kCapacity hand-offs of the Remote,
+// and the newest report always goes over: after the last report the buttons are that
+// report's.
 class ReportBacklog {
  public:
   // More changes than a hand on the Remote makes while the link acts on them (a click's

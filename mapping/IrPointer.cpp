@@ -73,8 +73,6 @@ std::optional<PointerPosition> IrPointer::Step(const IrReport& report) {
   }
   if (report.accel) {
     heldAccel_ = report.accel;
-  }
-  if (report.accel) {
     roll_ = Roll(*report.accel, now);
   }
   if (!report.dots) {

@@ -80,6 +80,8 @@ class IrPointer {
   std::optional<PointerPosition> Hold(std::chrono::steady_clock::time_point now);
   static constexpr std::chrono::milliseconds kHoldAfter{15};
 
+  const IrParameters& Parameters() const { return parameters_; }
+
   // The pointer after the last report, and where it would be without smoothing.
   std::optional<PointerPosition> Position() const { return position_; }
   std::optional<PointerPosition> Unsmoothed() const { return unsmoothed_; }

@@ -58,7 +58,6 @@ void TMainForm1::FormCreate() {
   const settings::IrSettings ir = settings::ReadIrSettings(file);
   tellIgnored(settings::kIrSection, ir.ignored);
   irPointer_ = mapping::IrPointer(ir.parameters);
-  irSensitivity_ = ir.parameters.sensitivity;
   if (noLinkWindow) {
     std::rethrow_exception(noLinkWindow);
   }
@@ -133,7 +132,7 @@ bool TMainForm1::StartLink(std::optional<std::string_view> unique) {
     // and the IR pointer reads the roll from the nominal ones.
     WiiForm1_->SendOutputReport(remote::CalibrationReadRequest());
   }
-  if (IrPointerOn() && !WiiForm1_->SetCameraOn(irSensitivity_)) {
+  if (IrPointerOn() && !WiiForm1_->SetCameraOn(irPointer_.Parameters().sensitivity)) {
     std::fprintf(stderr, "WiiQuibo: IR pointer: the kernel driver's IR camera and accelerometer devices of the "
                          "Remote cannot be opened and grabbed (they belong to the user through the udev rule "
                          "the package installs): the camera stays off\n");

@@ -132,7 +132,6 @@ class TMainForm1 : public settings::AssignmentControls,
   // The IR pointer, its parameters from the settings file; a new start for each link. The
   // place it last put the pointer, and whether the tool tip says the bar is not seen.
   mapping::IrPointer irPointer_;
-  int irSensitivity_ = 0;
   std::optional<mapping::PointerPosition> pointedAt_;
   bool barNotSeenShown_ = false;
   // With the steering and the IR pointer, what the Remote's buttons hold pressed.

@@ -3,23 +3,12 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "shell/ErrorMessages.h"
+
 namespace wq::shell::qt {
 
-std::string ExceptionMessage(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
 void ShowErrorBox(const std::string& message) {
-  QString text = QString::fromStdString(message);
-  if (!text.isEmpty() && !text.endsWith(u'.')) {
-    text += u'.';
-  }
+  const QString text = QString::fromStdString(ErrorBoxText(message));
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
   box.exec();
 }

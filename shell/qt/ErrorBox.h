@@ -17,8 +17,6 @@ inline constexpr const char* kApplicationTitle = "Wii-Quibo: Mouse&Keyboard Styl
 void ShowErrorBox(const std::string& message);
 // The same for an exception caught anywhere.
 void ShowException(const std::exception_ptr& error);
-// The message an exception carries.
-std::string ExceptionMessage(const std::exception_ptr& error);
 
 // A modal message box with one OK button and no icon, captioned with the title.
 void ShowMessageBox(QWidget* parent, const std::string& text);

@@ -18,12 +18,6 @@ using platform::win32::ToWide;
 // longest list shows without scrolling.
 constexpr int kDropDownHeight = 200;
 
-bool IsComboBox(HWND window) {
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  return std::wcscmp(name, WC_COMBOBOXW) == 0 || std::wcscmp(name, L"ComboBox") == 0;
-}
-
 }  // namespace
 
 ChildWindows::ChildWindows(HWND parent) : parent_(parent) {
@@ -48,7 +42,7 @@ HWND ChildWindows::Add(const wchar_t* windowClass, const std::string& text, DWOR
   if (child == nullptr) {
     return nullptr;
   }
-  children_.push_back({child, place});
+  children_.push_back({child, place, std::wcscmp(windowClass, WC_COMBOBOXW) == 0});
   if (!hint.empty() && tips_ != nullptr) {
     std::wstring tip = ToWide(hint);
     TTTOOLINFOW info{};
@@ -80,12 +74,11 @@ void ChildWindows::SetFont(HWND child, HFONT font) {
 void ChildWindows::Layout(UINT dpi, HFONT font) {
   for (const Child& child : children_) {
     Rect place = child.place;
-    const bool dropDown = IsComboBox(child.window);
-    if (dropDown) {
+    if (child.dropDown) {
       place.height += kDropDownHeight;
     }
     PlaceChild(child.window, place, dpi, child.font != nullptr ? child.font : font);
-    if (dropDown) {
+    if (child.dropDown) {
       FitDropDownList(child.window);
     }
   }

@@ -44,6 +44,7 @@ class ChildWindows {
   struct Child {
     HWND window;
     Rect place;
+    bool dropDown;         // a drop-down list, which gets room below its place for the list
     HFONT font = nullptr;  // null: the window's font
   };
 

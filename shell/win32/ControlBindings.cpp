@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/WideText.h"
@@ -18,13 +19,33 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The messages a list of items takes: empty it, add an item, select one.
+struct ItemMessages {
+  UINT reset;
+  UINT add;
+  UINT select;
+};
+constexpr ItemMessages kComboBoxItems{CB_RESETCONTENT, CB_ADDSTRING, CB_SETCURSEL};
+constexpr ItemMessages kListBoxItems{LB_RESETCONTENT, LB_ADDSTRING, LB_SETCURSEL};
+
+// Shows `control`'s items in `window` when they differ from those `shown`, then its
+// selection; whether the items were shown anew.
 template <typename Control>
-std::vector<std::wstring> WideItems(const Control& control) {
+bool SyncItems(HWND window, const Control& control, const ItemMessages& messages, std::vector<std::wstring>& shown) {
   std::vector<std::wstring> items;
   for (const std::string& item : control.Items()) {
     items.push_back(ToWide(item));
   }
-  return items;
+  const bool changed = items != shown;
+  if (changed) {
+    ::SendMessageW(window, messages.reset, 0, 0);
+    for (const std::wstring& item : items) {
+      ::SendMessageW(window, messages.add, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    shown = std::move(items);
+  }
+  ::SendMessageW(window, messages.select, static_cast<WPARAM>(control.ItemIndex()), 0);
+  return changed;
 }
 
 class ComboBoxBinding final : public ControlBinding {
@@ -41,16 +62,9 @@ class ComboBoxBinding final : public ControlBinding {
 
  private:
   void Sync() {
-    const std::vector<std::wstring> items = WideItems(control_);
-    if (items != shown_) {
-      ::SendMessageW(Window(), CB_RESETCONTENT, 0, 0);
-      for (const std::wstring& item : items) {
-        ::SendMessageW(Window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-      }
-      shown_ = items;
+    if (SyncItems(Window(), control_, kComboBoxItems, shown_)) {
       FitDropDownList(Window());
     }
-    ::SendMessageW(Window(), CB_SETCURSEL, static_cast<WPARAM>(control_.ItemIndex()), 0);
   }
 
   platform::TComboBox& control_;
@@ -99,7 +113,7 @@ class RadioButtonBinding final : public ControlBinding {
 class ListBoxBinding final : public ControlBinding {
  public:
   ListBoxBinding(HWND list, platform::TListBox& control) : ControlBinding(list), control_(control) {
-    Follow(control, [this] { Sync(); });
+    Follow(control, [this] { SyncItems(Window(), control_, kListBoxItems, shown_); });
   }
 
   void Command(WORD notification) override {
@@ -109,18 +123,6 @@ class ListBoxBinding final : public ControlBinding {
   }
 
  private:
-  void Sync() {
-    const std::vector<std::wstring> items = WideItems(control_);
-    if (items != shown_) {
-      ::SendMessageW(Window(), LB_RESETCONTENT, 0, 0);
-      for (const std::wstring& item : items) {
-        ::SendMessageW(Window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-      }
-      shown_ = items;
-    }
-    ::SendMessageW(Window(), LB_SETCURSEL, static_cast<WPARAM>(control_.ItemIndex()), 0);
-  }
-
   platform::TListBox& control_;
   std::vector<std::wstring> shown_;
 };

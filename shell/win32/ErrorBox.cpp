@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win32/WideText.h"
+#include "shell/ErrorMessages.h"
 
 namespace wq::shell::win32 {
 namespace {
@@ -12,28 +13,14 @@ using platform::win32::ToWide;
 // An owner that is hidden would hide the box with it.
 HWND ShownOrNone(HWND owner) { return owner != nullptr && ::IsWindowVisible(owner) ? owner : nullptr; }
 
-std::string Message(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
 }  // namespace
 
 void ShowErrorBox(const std::string& message, HWND owner) {
-  std::string text = message;
-  if (!text.empty() && text.back() != '.') {
-    text += '.';
-  }
-  ::MessageBoxW(ShownOrNone(owner), ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(),
+  ::MessageBoxW(ShownOrNone(owner), ToWide(ErrorBoxText(message)).c_str(), ToWide(kApplicationTitle).c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void ShowException(const std::exception_ptr& error, HWND owner) { ShowErrorBox(Message(error), owner); }
+void ShowException(const std::exception_ptr& error, HWND owner) { ShowErrorBox(ExceptionMessage(error), owner); }
 
 void ShowMessageBox(const std::string& text, HWND owner) {
   ::MessageBoxW(ShownOrNone(owner), ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(), MB_OK | MB_TASKMODAL);
